@@ -1,0 +1,32 @@
+// The device root: a host folder that stands in for the handheld's file system.
+//
+// The reader names files the way the device does ("\My Documents\bible\Kjv.pdb",
+// "bible.ini"). MapDevicePath turns such a name into a host path under the
+// root: the leading backslash is dropped, the name is split at "\" and "/",
+// and each part is matched case-insensitively against what exists. No path may
+// leave the root. While no root is set (command-line tools), names are host
+// paths and pass through unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Chooses the root: the option's value, else $VELLICOR_DEVICE, else
+// $XDG_DATA_HOME/vellicor/device (~/.local/share/vellicor/device).
+std::string ResolveDeviceRoot(const char* optionValue);
+
+// Makes hostDir the root, creating it with "My Documents/Bible" and
+// "Windows/Fonts" when they are missing. False (with *error set) when the folder
+// cannot be created or written.
+bool SetDeviceRoot(const std::string& hostDir, std::string* error = nullptr);
+void ClearDeviceRoot();
+bool HasDeviceRoot();
+const std::string& DeviceRoot();
+
+// Device path (code page 1252) to host path (UTF-8). False when the path would
+// leave the root or is empty. A part that matches nothing existing keeps its own
+// spelling, so a new file can be named.
+bool MapDevicePath(std::string_view devicePath, std::string* hostPath);
+
+// The host folder of the "Bible" document project: <root>/My Documents/Bible.
+std::string BibleProjectFolder();

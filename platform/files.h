@@ -1,0 +1,49 @@
+// File access for the reading core, by device path (see device.h).
+//
+// Files are opened and closed per request; nothing stays open. Every read says
+// how many bytes it really got, so a caller can check what it was given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DeviceFile {
+ public:
+  DeviceFile() = default;
+  ~DeviceFile();
+  DeviceFile(const DeviceFile&) = delete;
+  DeviceFile& operator=(const DeviceFile&) = delete;
+
+  // Opens an existing file for reading.
+  bool Open(const char* devicePath);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Size in bytes, or -1 when it cannot be told.
+  int64_t Size() const;
+  // Reads up to n bytes at offset; returns the count read, or -1 on an error.
+  int64_t ReadAt(uint64_t offset, void* buffer, size_t n);
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Whole-file helpers. ReadDeviceFile refuses files above maxBytes.
+bool ReadDeviceFile(const char* devicePath, std::string* contents, size_t maxBytes = 64u << 20);
+// Writes a temporary file beside the target, flushes it and renames it over
+// the target, so the old file stays whole when anything fails.
+bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data);
+bool DeviceFileExists(const char* devicePath);
+
+// Host-path counterpart of the atomic write, for the registry file.
+bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std::string* error = nullptr);
+
+// The files of the "Bible" document project, as full device paths
+// ("\My Documents\Bible\Kjv.pdb"), sorted by name. Empty when the folder is
+// missing.
+std::vector<std::string> ListBibleProjectFiles();
+
+// Test hook: when set, the n-th ReadAt from now on (1 = the next one) fails.
+void FailNthDeviceRead(int n);

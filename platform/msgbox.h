@@ -1,0 +1,43 @@
+// Message boxes and beeps as the reading core sees them.
+//
+// The core calls MessageBox/MessageBeep and never knows what shows them. By
+// default (command-line programs) a box is printed on standard error as one
+// line "CAPTION | TEXT" in UTF-8 and answered with its first button, and a beep
+// rings nothing. The GUI installs a hook that shows a real box; tests install a
+// hook that records and answers.
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum : unsigned {
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_ICONHAND = 0x10,
+  MB_ICONERROR = 0x10,
+  MB_ICONSTOP = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONWARNING = 0x30,
+  MB_ICONASTERISK = 0x40,
+  MB_ICONINFORMATION = 0x40,
+  MB_BUTTONMASK = 0xF,
+};
+
+enum { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// Shows a box and returns the button pressed (IDOK, IDYES, ...).
+int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned type);
+void MessageBeep(unsigned type);
+
+using MessageBoxHook = std::function<int(const std::wstring& text, const std::wstring& caption, unsigned type)>;
+using BeepHook = std::function<void(unsigned type)>;
+
+// Each returns the hook it replaces; an empty hook restores the default.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+BeepHook SetBeepHook(BeepHook hook);
+
+// The first button of a box of this type (what the default answers).
+int FirstButton(unsigned type);

@@ -1,0 +1,89 @@
+// The registry: one text file in the Windows registry export format.
+//
+//   REGEDIT4
+//
+//   [HKEY_CURRENT_USER\Software\Cedarfold Bible Software\Vellicor\Settings]
+//   "BibleName"="KjvBible"
+//   "Book"=dword:0000002b
+//   "Bkmk"=hex:2b,03,10
+//   "Path"=hex(2):25,41,00          (any other type keeps its number)
+//
+// Values keep the type they were written with. The file is UTF-8; string data
+// is held as UTF-8 text. Every change is saved at once, atomically. A damaged
+// file is read as far as it is sound; what could not be read is reported,
+// never silently dropped from a file we later overwrite without saying so.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+enum RegType : uint32_t {
+  REG_NONE = 0,
+  REG_SZ = 1,
+  REG_EXPAND_SZ = 2,
+  REG_BINARY = 3,
+  REG_DWORD = 4,
+  REG_LINK = 6,
+  REG_MULTI_SZ = 7,
+};
+
+struct RegValue {
+  uint32_t type = REG_SZ;
+  std::string text;            // REG_SZ, REG_EXPAND_SZ, REG_LINK: the text (UTF-8)
+  uint32_t number = 0;         // REG_DWORD
+  std::vector<uint8_t> bytes;  // REG_BINARY and every other type: the raw data
+};
+
+class RegistryFile {
+ public:
+  // Reads the file. A missing file is an empty registry (true). A damaged one
+  // keeps every section and value read before and after the damage, returns
+  // false and describes each bad line in *problems.
+  bool Load(const std::string& hostPath, std::string* problems = nullptr);
+  // Writes the whole registry atomically to the path given to Load (or SetPath).
+  bool Save(std::string* error = nullptr) const;
+  void SetPath(const std::string& hostPath) { path_ = hostPath; }
+  const std::string& Path() const { return path_; }
+
+  // Keys are full paths ("HKEY_CURRENT_USER\Software\..."), compared without case.
+  const RegValue* Find(const std::string& key, const std::string& name) const;
+  void Set(const std::string& key, const std::string& name, const RegValue& value);
+  bool Remove(const std::string& key, const std::string& name);
+  std::vector<std::string> Keys() const;
+  std::vector<std::pair<std::string, RegValue>> Values(const std::string& key) const;
+
+  std::string Serialize() const;
+  // Parses text as Load does (without touching the disk).
+  bool Parse(const std::string& text, std::string* problems = nullptr);
+
+ private:
+  struct Key {
+    std::string name;  // as first written
+    std::vector<std::pair<std::string, RegValue>> values;
+  };
+  std::string path_;
+  std::vector<Key> keys_;
+  Key* FindKey(const std::string& key);
+  const Key* FindKey(const std::string& key) const;
+};
+
+// The application profile, as the class library offers it: values live under
+// HKEY_CURRENT_USER\Software\<registry key>\<application>\<section>.
+// The store is the device's registry.reg (or any file given to SetProfileFile).
+void SetProfileFile(const std::string& hostPath);
+void SetRegistryKey(const char* company);       // "Cedarfold Bible Software"
+void SetProfileApplication(const char* appName);  // "Vellicor"
+// Damage found when the profile file was loaded ("" when none).
+const std::string& ProfileLoadProblems();
+
+int GetProfileInt(const char* section, const char* entry, int defaultValue);
+bool WriteProfileInt(const char* section, const char* entry, int value);
+// Strings in code page 1252, as the reader holds them.
+std::string GetProfileString(const char* section, const char* entry, const char* defaultValue);
+bool WriteProfileString(const char* section, const char* entry, const char* value);
+bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>* data);
+bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data);
+// Forgets the profile in memory (tests; the file stays).
+void ResetProfile();

@@ -1,0 +1,24 @@
+#include "reader/app/core_reset.h"
+
+#include "reader/app/links.h"
+#include "reader/app/reader_state.h"
+#include "reader/db/companion.h"
+#include "reader/db/discovery.h"
+#include "reader/db/pdb_file.h"
+#include "reader/db/text_db.h"
+#include "reader/db/verse_window.h"
+#include "reader/lang/tagged_text.h"
+#include "reader/nav/target.h"
+
+void ResetAllCoreState() {
+  ResetReaderState();
+  ResetLinks();
+  ResetPdbFile();
+  ResetTextDb();
+  ResetDiscovery();
+  ResetCompanion();
+  ResetVerseWindow();
+  ResetTagList();
+  ResetTargetHelpers();
+  catholicOrder = false;
+}

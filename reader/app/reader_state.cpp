@@ -1,0 +1,16 @@
+#include "reader/app/reader_state.h"
+
+#include <cstring>
+
+ReaderState readerState;
+
+void ResetReaderState() {
+  std::memset(&readerState, 0, sizeof readerState);
+  readerState.refHasBook = 1;
+  readerState.refHasChapter = 1;
+  readerState.refHasVerse = 0;
+  readerState.CurrBook = 1;
+  readerState.CurrChapter = 1;
+  readerState.CurrVerse = 1;
+  readerState.startingUp = true;
+}

@@ -1,0 +1,32 @@
+// The database container: a Palm database file (fixed 78-byte header, a list
+// of 8-byte record entries, the records), all numbers big-endian. The one
+// place that opens such a file; it hands out one record at a time and keeps a
+// copy of the start of record 0. Files are opened and closed per call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kPdbHeaderSize = 78;
+constexpr int kHeaderCopySize = 768;
+// The largest record the reader takes; a longer one is refused as a failed read.
+constexpr size_t kMaxRecordSize = 65536;
+
+// Set while companion files are probed: silences the open and read messages.
+extern bool suppressFileErrors;
+
+// Record n of the file, in the shared record buffer (valid until the next
+// read), with its length in bytes actually read; nullptr on failure.
+const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* length);
+// Number of records in the file header; 0 when the file cannot be read.
+int ReadPdbRecordCount(const char* path);
+
+// The first 768 bytes of record 0 of the file read last (zero-filled past a
+// short record 0).
+const uint8_t* PdbHeaderCopy();
+
+// The web address shown in the "Cannot open file" messages (a setting).
+void SetMakerWebAddress(const char* address);
+const char* MakerWebAddress();
+
+void ResetPdbFile();

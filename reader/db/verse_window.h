@@ -1,0 +1,55 @@
+// The twelve-verse window the view shows: opening a Bible, filling the slots
+// from the text stream, moving by verse, chapter and book or straight to the
+// target, and composing the slots into the view text (readerState.ChapterText).
+#pragma once
+
+#include <cstdint>
+
+#include "reader/app/reader_state.h"
+#include "reader/db/text_db.h"
+
+struct VerseSlot {
+  char text[kVerseLineSize];
+  int32_t book, chapter, verse;
+  int32_t file, record, offset;  // where the stream continues after this line
+  int32_t appendedLength;        // characters this slot added to ChapterText
+  int32_t composedLength;        // the slot's line length as last composed
+};
+
+struct VerseWindow {
+  VerseSlot slots[kWindowSlots];
+};
+
+extern VerseWindow verseWindow;
+extern TextDatabase* openTextDb;   // the open Bible, or nullptr
+extern bool showNotFound;
+extern bool redrawRequested;
+extern bool windowAtEndOfText;     // the view's end-of-text flag
+extern char openKindName[64];
+extern int defaultFileNumber;
+extern int tappedSlot;
+extern int tappedOffset;
+// The current reference of the window code (slot 0's after every move).
+extern VerseRef currentRef;
+// The folder of the companion databases ("DbDir"), without a trailing separator.
+extern char DbDir[262];
+
+int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNames);
+void CloseBible();
+int ReopenBible();
+int ReadVerseIntoSlot(int slot, bool forWordIndexNext);
+void FillFollowingSlots(const char* firstLine);
+void RefillWindow();
+void ScrollVerses(int n);
+bool ScrollBackOne();
+void BackUpToPreviousVerse(int wantedVerse);
+void GoToBook(int book);
+void GoToBookRelative(int n);
+void GoToChapterRelative(int n);
+bool GoToTarget();
+bool ScanForTarget();
+void ComposeWindowText();
+bool SlotAtTextOffset(int offset, int* slot, int* offsetWithin);
+bool TappedSlotAt(int position);
+
+void ResetVerseWindow();
