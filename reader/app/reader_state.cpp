@@ -5,7 +5,7 @@
 ReaderState readerState;
 
 void ResetReaderState() {
-  std::memset(&readerState, 0, sizeof readerState);
+  std::memset(static_cast<void*>(&readerState), 0, sizeof readerState);
   readerState.refHasBook = 1;
   readerState.refHasChapter = 1;
   readerState.refHasVerse = 0;

@@ -36,6 +36,7 @@ void TagListRestartPanel();
 int TagAt(int group, int displayPosition, int* spanStart, int* spanLength, int* slot);
 const char* TagText(int index);
 // Appends the rendered line to out (or only counts when out is nullptr).
+// REQUIRES: out has room for maxLength + 2 bytes (the text ends in two zeros).
 int RenderTaggedLine(char* out, const char* line, int startOffset, int maxLength);
 // True when tags of the open text are shown.
 bool TagsShown();

@@ -1,0 +1,549 @@
+#include "reader/db/verse_window.h"
+
+#include <cstring>
+
+#include "platform/msgbox.h"
+#include "reader/app/links.h"
+#include "reader/app/text_utils.h"
+#include "reader/db/discovery.h"
+#include "reader/lang/tagged_text.h"
+#include "reader/nav/target.h"
+
+VerseWindow verseWindow;
+TextDatabase* openTextDb;
+bool showNotFound;
+bool redrawRequested;
+bool windowAtEndOfText;
+char openKindName[64];
+int defaultFileNumber = 1;
+int tappedSlot;
+int tappedOffset;
+VerseRef currentRef;
+char DbDir[262];
+
+namespace {
+
+constexpr int kScanLineLimit = 15000;
+constexpr int kSlotReadTries = 20;
+constexpr int kComposeSlotLimit = 16280;
+constexpr int kComposeLengthLimit = 16370;
+constexpr const char* kChooseVerseNotice = " Please choose a verse contained in this database. \n";
+
+bool bibleOpenedBefore = false;
+char scanLine[kVerseLineSize];
+
+VerseRef SlotRef(const VerseSlot& slot) { return VerseRef(slot.book, slot.chapter, slot.verse); }
+
+void SetSlotRef(VerseSlot& slot, const VerseRef& ref) {
+  slot.book = ref.book;
+  slot.chapter = ref.chapter;
+  slot.verse = ref.verse;
+}
+
+// Where the text stream continues now.
+void StoreStreamPosition(VerseSlot& slot) {
+  slot.file = openTextDb->fileNumber;
+  slot.record = openTextDb->recordNumber;
+  slot.offset = openTextDb->position;
+}
+
+VerseRef TargetRef() {
+  return VerseRef(readerState.CurrBook, readerState.CurrChapter, readerState.CurrVerse);
+}
+
+bool IsChapterLine(const char* line) { return line[0] == 'b'; }
+bool IsVerseTagLine(const char* line) { return line[0] == '<' && line[1] == 'v'; }
+
+// The line that decides a go-to becomes the top slot.
+bool TakeLineAsTop(const char* line) {
+  VerseSlot& top = verseWindow.slots[0];
+  StoreStreamPosition(top);
+  SetSlotRef(top, currentRef);
+  CopyTextMax(top.text, line, kVerseLineSize - 1);
+  FillFollowingSlots(top.text);
+  return true;
+}
+
+void RememberTarget() {
+  VerseRef* recent = readerState.RecentRefs;
+  std::memmove(recent + 1, recent, 3 * sizeof(VerseRef));
+  recent[0] = TargetRef();
+}
+
+}  // namespace
+
+void CloseBible() {
+  if (openTextDb) InvalidateTextDb(openTextDb);
+  openTextDb = nullptr;
+}
+
+int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNames) {
+  char pathCopy[262];
+  CopyTextMax(pathCopy, path ? path : "", sizeof pathCopy - 1);
+  char kindCopy[64];
+  CopyTextMax(kindCopy, kindName ? kindName : "", sizeof kindCopy - 1);
+
+  CloseBible();
+  CopyText(readerState.ChapterText, "  ");
+  CopyText(openKindName, "  ");
+
+  // The Bible's identity (companion, book order, file numbers) follows the
+  // file actually opened.
+  if (pathCopy[0]) CopyTextMax(currentBiblePath, pathCopy, sizeof currentBiblePath - 1);
+  CoverageFromName(CurrentBibleShortName());
+
+  TextDatabase* db = OpenTextDb(pathCopy, fileNumber);
+  if (!db) return -1;
+  if (dbCompression == 5) {
+    // Word-index Bibles are read by the word-index reader, which this build
+    // does not have yet; refuse rather than show an empty window.
+    std::wstring text = NarrowToWide(pathCopy);
+    text += L"\r\nWord-index Bible files cannot be read by this version of the reader.";
+    MessageBox(text, L" - invalid file (or need newer reader)", MB_OK | MB_ICONEXCLAMATION);
+    InvalidateTextDb(db);
+    return -1;
+  }
+  openTextDb = db;
+
+  if (bibleOpenedBefore) {
+    readerState.CurrBook = currentRef.book;
+    readerState.CurrChapter = currentRef.chapter;
+    readerState.CurrVerse = currentRef.verse;
+    readerState.refHasBook = 1;
+  }
+  bibleOpenedBefore = true;
+
+  if (!keepNames) {
+    CopyText(openKindName, kindCopy);
+    CopyTextMax(currentDbName, pathCopy, sizeof currentDbName - 1);
+  }
+
+  bool newTestamentOnly = CoversCollection(2) && !CoversCollection(1) && !CoversCollection(3);
+  bool apocryphaOnly = CoversCollection(3) && !CoversCollection(1) && !CoversCollection(2);
+  defaultFileNumber = newTestamentOnly ? 2 : apocryphaOnly ? 3 : 1;
+  if (newTestamentOnly) firstBook = 40;
+
+  currentFileNumber = fileNumber;
+  InvalidateTextDb(db);
+
+  if (pathCopy[0] == 0 && !keepNames) {
+    RefillWindow();
+  } else if (!GoToTarget()) {
+    if (GoToRecordStart(db, fileNumber, firstTextRecord)) RefillWindow();
+  }
+
+  currentRef = SlotRef(verseWindow.slots[0]);
+  redrawRequested = true;
+  ShowBibleNameInFrame(kindCopy);
+
+  // Companion databases live beside the Bible.
+  int cut = -1;
+  for (int i = 1; pathCopy[i]; ++i) {
+    if (pathCopy[i] == '\\' || pathCopy[i] == '/') cut = i;
+  }
+  if (cut > 0) pathCopy[cut] = 0;
+  CopyTextMax(DbDir, pathCopy, sizeof DbDir - 1);
+  return 0;
+}
+
+int ReopenBible() {
+  char path[262];
+  CopyTextMax(path, currentDbName, sizeof path - 1);
+  char kind[64];
+  CopyTextMax(kind, openKindName, sizeof kind - 1);
+  return OpenBible(path, kind, currentFileNumber, 0);
+}
+
+int ReadVerseIntoSlot(int slotIndex, bool forWordIndexNext) {
+  if (!openTextDb || slotIndex < 0 || slotIndex >= kWindowSlots) return -1;
+  VerseSlot& slot = verseWindow.slots[slotIndex];
+  for (int tries = 0; tries < kSlotReadTries; ++tries) {
+    int n = ReadTextLine(openTextDb, slot.text, kVerseLineCapacity);
+    if (n <= 0) {
+      CopyText(slot.text, " ");
+      break;
+    }
+    if (n >= 3) {
+      ParseMarkerLine(currentRef, slot.text);
+      if (!IsChapterLine(slot.text)) break;
+    }
+  }
+  StoreStreamPosition(slot);
+  SetSlotRef(slot, currentRef);
+  return static_cast<int>(std::strlen(slot.text));
+}
+
+void FillFollowingSlots(const char* firstLine) {
+  if (firstLine && firstLine != verseWindow.slots[0].text) {
+    CopyTextMax(verseWindow.slots[0].text, firstLine, kVerseLineSize - 1);
+  }
+  for (int i = 1; i < kWindowSlots; ++i) {
+    if (ReadVerseIntoSlot(i, false) < 0) break;
+  }
+  currentRef = SlotRef(verseWindow.slots[0]);
+  ComposeWindowText();
+}
+
+void RefillWindow() {
+  for (VerseSlot& slot : verseWindow.slots) std::memset(slot.text, 0, 100);
+  if (ReadVerseIntoSlot(0, true) >= 0) FillFollowingSlots(nullptr);
+}
+
+bool ScanForTarget() {
+  if (!openTextDb) return false;
+  currentRef = VerseRef();
+  const VerseRef target = TargetRef();
+  for (int lines = 0; lines < kScanLineLimit; ++lines) {
+    int n = ReadTextLine(openTextDb, scanLine, kVerseLineCapacity);
+    if (n <= 0) return false;
+    if (n < 3) continue;
+    bool chapterLine = IsChapterLine(scanLine);
+    bool verseTag = IsVerseTagLine(scanLine);
+    if (chapterLine || verseTag) {
+      ParseMarkerLine(currentRef, scanLine);
+      bool sameChapter = currentRef.book == target.book && currentRef.chapter == target.chapter;
+      bool targetBefore = target.book < currentRef.book ||
+                          (target.book == currentRef.book && target.chapter < currentRef.chapter);
+      if ((sameChapter && target.verse <= 1) || (targetBefore && !catholicOrder)) {
+        if (chapterLine) {
+          RefillWindow();
+          return true;
+        }
+        return TakeLineAsTop(scanLine);
+      }
+      if (chapterLine) continue;
+    }
+    if (currentRef.book == target.book && currentRef.chapter == target.chapter && target.verse != 0) {
+      if (!verseTag) {
+        VerseRef parsed = currentRef;
+        ParseMarkerLine(parsed, scanLine);
+        if (parsed.book != 0) currentRef = parsed;
+      }
+      if (target.verse <= currentRef.verse) return TakeLineAsTop(scanLine);
+    }
+  }
+  return false;
+}
+
+bool GoToTarget() {
+  RememberTarget();
+  bool moved = false;
+  if (openTextDb && readerState.refHasBook) {
+    NormalizeTarget();
+    if (readerState.CurrVerse < 1) readerState.CurrVerse = 1;
+    redrawRequested = true;
+    int file = 0;
+    int record = LookupChapterIndex(readerState.CurrBook, readerState.CurrChapter, &file);
+    if (file > 3) file = defaultFileNumber;
+    if (record < 0) {
+      if (!readerState.startingUp) StopScriptSequencer();
+    } else {
+      if (record < firstTextRecord) record = firstTextRecord;
+      if (!GoToRecordStart(openTextDb, file, record)) {
+        if (showNotFound) {
+          VerseRef target = TargetRef();
+          char formatted[64];
+          FormatReference(target, false, formatted, sizeof formatted);
+          std::wstring text = L"  cannot find verse... ";
+          text += NarrowToWide(formatted);
+          MessageBox(text, L"Oops", MB_OK);
+        }
+        currentFileNumber = openTextDb->fileNumber;
+      } else {
+        moved = ScanForTarget();
+      }
+    }
+  }
+  showNotFound = true;
+  return moved;
+}
+
+void BackUpToPreviousVerse(int wantedVerse) {
+  TextDatabase* db = openTextDb;
+  if (!db || !db->loaded) return;
+  const int startRecord = db->recordNumber;
+  const int startFile = db->fileNumber;
+  int recordSize = db->header.recordTextSize;
+  if (recordSize < 1 || recordSize > kTextBufferSize) recordSize = kTextBufferSize;
+  int pos = db->position;
+  int lineStartsAllowed = 7;
+  int lineStarts = 0;
+  bool seenVerseOne = false;
+  bool seenWanted = false;
+
+  for (int budget = 0; budget < kTextBufferSize; ++budget) {
+    --pos;
+    if (pos < 0) {
+      int record = db->recordNumber;
+      int file = db->fileNumber;
+      if (record <= firstTextRecord) {
+        if (file <= 1) {
+          pos = 0;
+          break;
+        }
+        if (!LoadTextRecord(db, kTextDbReopenFile, 1)) {
+          LoadTextRecord(db, startFile, startRecord);
+          pos = 0;
+          break;
+        }
+        ++lineStartsAllowed;
+      } else if (!LoadTextRecord(db, 0, record - 1)) {
+        LoadTextRecord(db, startFile, startRecord);
+        pos = 0;
+        break;
+      }
+      db->loaded = true;
+      pos = recordSize - 1;
+    }
+    if (textBuffer[pos] != '\n') continue;
+    ++lineStarts;
+    VerseRef ref;
+    ParseMarkerLine(ref, textBuffer + pos + 1);
+    int verse = ref.verse;
+    if (verse == 1) seenVerseOne = true;
+    if (verse != 0) {
+      if (wantedVerse == 1 && seenVerseOne && verse > 1) break;
+      if (verse == wantedVerse) seenWanted = true;
+      if (verse == wantedVerse - 1) break;
+      if (seenWanted && verse < wantedVerse) break;
+    }
+    if (lineStarts >= lineStartsAllowed) break;
+  }
+  db->position = pos < 0 ? 0 : pos;
+  db->loaded = true;
+}
+
+bool ScrollBackOne() {
+  if (!openTextDb) return false;
+  if (currentRef.book == 1 && currentRef.chapter == 1 && currentRef.verse == 1) return false;
+  const VerseSlot& top = verseWindow.slots[0];
+  int offset = top.offset;
+  int before = offset;
+  if (currentRef.verse == 1) {
+    if (offset > 40) offset -= 40;
+    else if (offset > 4) offset -= 4;
+  } else if (offset > 5) {
+    offset -= 5;
+  }
+  if (offset > 40) offset -= 40;
+  // Never further back than the top line itself, so the backward walk sees it.
+  int lineLength = static_cast<int>(std::strlen(top.text));
+  int maxBack = lineLength > 1 ? lineLength - 1 : 0;
+  if (before - offset > maxBack) offset = before - maxBack;
+  if (!SeekTextPosition(openTextDb, top.file, top.record, offset)) return false;
+  BackUpToPreviousVerse(top.verse);
+  return true;
+}
+
+void ScrollVerses(int n) {
+  if (n == 0) {
+    ComposeWindowText();
+    return;
+  }
+  VerseSlot* slots = verseWindow.slots;
+  if (n > 0) {
+    if (slots[1].composedLength < 4) return;
+    for (int k = 0; k < n; ++k) {
+      std::memmove(&slots[0], &slots[1], (kWindowSlots - 1) * sizeof(VerseSlot));
+      currentRef = SlotRef(slots[10]);
+      if (ReadVerseIntoSlot(11, false) < 0) return;
+      currentRef = SlotRef(slots[0]);
+    }
+    ComposeWindowText();
+    return;
+  }
+  for (int k = 0; k < -n; ++k) {
+    currentRef = SlotRef(slots[0]);
+    if (slots[0].verse < 1) {
+      int verse = slots[1].verse - 1;
+      currentRef.verse = static_cast<uint8_t>(verse < 1 ? 1 : verse);
+    }
+    if (!ScrollBackOne()) return;
+    if (verseTagStyle && currentRef.verse > 1) {
+      const VerseRef from = currentRef;
+      readerState.CurrBook = from.book;
+      readerState.CurrChapter = from.chapter;
+      readerState.CurrVerse = from.verse - 1;
+      readerState.refHasBook = 1;
+      readerState.refHasChapter = 1;
+      GoToTarget();
+      if (slots[0].verse == from.verse && from.verse > 2) {
+        readerState.CurrBook = from.book;
+        readerState.CurrChapter = from.chapter;
+        readerState.CurrVerse = from.verse - 2;
+        GoToTarget();
+      }
+      return;
+    }
+    RefillWindow();
+    if (!verseTagStyle && slots[1].verse == 1) {
+      // The chapter line was crossed: the top line belongs to the chapter before.
+      int book = slots[0].book;
+      int chapter = slots[0].chapter - 1;
+      if (chapter < 1) {
+        if (book - 1 >= firstBook) {
+          book -= 1;
+          chapter = GetChapterCount(book);
+        } else {
+          chapter = 1;
+        }
+      }
+      slots[0].book = book;
+      slots[0].chapter = chapter;
+      currentRef = SlotRef(slots[0]);
+    }
+  }
+}
+
+void GoToBook(int book) {
+  readerState.CurrBook = book;
+  readerState.CurrChapter = 1;
+  readerState.CurrVerse = 1;
+  readerState.refHasBook = 1;
+  readerState.refHasChapter = 1;
+  NormalizeTarget();
+  GoToTarget();
+}
+
+void GoToBookRelative(int n) {
+  if (n > 0 && verseWindow.slots[1].composedLength < 4) return;
+  GoToBook(currentRef.book + n);
+}
+
+void GoToChapterRelative(int n) {
+  if (!openTextDb) return;
+  if (n > 0 && verseWindow.slots[1].composedLength < 4) return;
+  readerState.CurrBook = currentRef.book;
+  readerState.CurrChapter = currentRef.chapter + n;
+  readerState.CurrVerse = 1;
+  NormalizeTarget();
+  readerState.refHasBook = 1;
+  readerState.refHasChapter = 1;
+  const VerseRef target = TargetRef();
+  for (const VerseSlot& slot : verseWindow.slots) {
+    if (SlotRef(slot) == target) {
+      GoToTarget();
+      return;
+    }
+  }
+  if (n > 0) {
+    // The chapter lies ahead: read on from here instead of looking it up.
+    if (ScanForTarget()) return;
+    GoToTarget();  // past the end of the text the target wrapped to the start
+    return;
+  }
+  GoToTarget();
+}
+
+void ComposeWindowText() {
+  TagListClear();
+  char* text = readerState.ChapterText;
+  text[0] = 0;
+  int length = 0;
+  const bool lineBreaks = readerState.Format == 0 && !verseTagStyle;
+  windowAtEndOfText = false;
+
+  for (int i = 0; i < kWindowSlots; ++i) {
+    VerseSlot& slot = verseWindow.slots[i];
+    slot.appendedLength = 0;
+    slot.composedLength = 0;
+    if (length >= kComposeSlotLimit) continue;
+
+    const char* line = slot.text;
+    if (IsVerseTagLine(line)) {
+      const char* close = static_cast<const char*>(std::memchr(line, '>', 21));
+      if (close && close - line < 20) line = close + 1;
+    }
+    composingSlot = i;
+    composingVerse = slot.verse;
+    int start = length;
+    int n = RenderTaggedLine(text, line, 0, kComposeLengthLimit);
+    length += n;
+    if (i == 0 && n < 3) {
+      length = start;
+      text[length] = 0;
+    }
+    if (length > 2) {
+      // Only the line feed that ends this slot's own text is converted.
+      if (length > start && text[length - 1] == '\n') {
+        bool hasReturn = length - 1 > start && text[length - 2] == '\r';  // the end of the text
+        if (lineBreaks) {
+          if (!hasReturn && length + 1 < kTextBufferSize) {
+            text[length - 1] = '\r';
+            text[length++] = '\n';
+            text[length] = 0;
+          } else if (!hasReturn) {
+            text[length - 1] = ' ';
+          }
+        } else {
+          text[length - 1] = ' ';
+          if (hasReturn) text[length - 2] = ' ';
+        }
+      }
+    }
+    slot.appendedLength = length - start;
+    // The line as counted for taps: the text and one character of its break.
+    slot.composedLength = slot.appendedLength > 0 ? slot.appendedLength - 1 : 0;
+
+    if (i == 1 && (std::strlen(verseWindow.slots[0].text) < 5 || std::strlen(verseWindow.slots[1].text) < 5)) {
+      AppendTextMax(text, kChooseVerseNotice, kTextBufferSize);
+      length = static_cast<int>(std::strlen(text));
+      windowAtEndOfText = true;
+      SetViewEndOfText(true);
+      break;
+    }
+  }
+  if (!windowAtEndOfText) SetViewEndOfText(false);
+  if (documentId == 12 || documentId == 16) TagListEndText();
+  RepaintView();
+}
+
+bool SlotAtTextOffset(int offset, int* slot, int* offsetWithin) {
+  int total = 0;
+  for (int i = 0; i < kWindowSlots; ++i) {
+    total += verseWindow.slots[i].appendedLength;
+    if (total > offset) {
+      if (slot) *slot = i;
+      if (offsetWithin) *offsetWithin = verseWindow.slots[i].appendedLength - (total - offset);
+      return true;
+    }
+  }
+  if (slot) *slot = kWindowSlots;
+  if (offsetWithin) *offsetWithin = offset - total;
+  return false;
+}
+
+bool TappedSlotAt(int position) {
+  // position is a character offset into ChapterText (the view takes its header
+  // line off first); each slot counts its line and one character of its break.
+  int p = position + 1;
+  int total = 0;
+  for (int i = 0; i < kWindowSlots; ++i) {
+    if (verseWindow.slots[i].appendedLength == 0) continue;  // a dropped slot adds nothing
+    p -= 1;
+    total += verseWindow.slots[i].composedLength;
+    if (total >= p) {
+      tappedSlot = i;
+      tappedOffset = verseWindow.slots[i].composedLength - (total - p);
+      return true;
+    }
+  }
+  tappedSlot = kWindowSlots;
+  tappedOffset = p - total;
+  return false;
+}
+
+void ResetVerseWindow() {
+  std::memset(&verseWindow, 0, sizeof verseWindow);
+  openTextDb = nullptr;
+  showNotFound = false;
+  redrawRequested = false;
+  windowAtEndOfText = false;
+  openKindName[0] = 0;
+  defaultFileNumber = 1;
+  tappedSlot = 0;
+  tappedOffset = 0;
+  currentRef = VerseRef();
+  DbDir[0] = 0;
+  bibleOpenedBefore = false;
+}
