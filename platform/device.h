@@ -28,5 +28,13 @@ const std::string& DeviceRoot();
 // spelling, so a new file can be named.
 bool MapDevicePath(std::string_view devicePath, std::string* hostPath);
 
-// The host folder of the "Bible" document project: <root>/My Documents/Bible.
+// The host folder of the "Bible" document project: <root>/My Documents/Bible
+// (in whatever case it exists). "" while no root is set.
 std::string BibleProjectFolder();
+
+// Name helpers shared by the device and the registry, both of which ignore
+// case as Windows CE does. Names are UTF-8; a byte that is not valid UTF-8
+// compares as itself.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool IsValidUtf8(std::string_view text);

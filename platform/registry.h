@@ -49,8 +49,12 @@ class RegistryFile {
 
   // Keys are full paths ("HKEY_CURRENT_USER\Software\..."), compared without case.
   const RegValue* Find(const std::string& key, const std::string& name) const;
-  void Set(const std::string& key, const std::string& name, const RegValue& value);
+  // False (nothing stored) for a name the file format cannot hold: an empty
+  // key, a key beginning with "-", or a line break or NUL in either name.
+  bool Set(const std::string& key, const std::string& name, const RegValue& value);
   bool Remove(const std::string& key, const std::string& name);
+  // Removes a key with its values (keys below it stay).
+  bool RemoveKey(const std::string& key);
   std::vector<std::string> Keys() const;
   std::vector<std::pair<std::string, RegValue>> Values(const std::string& key) const;
 
@@ -75,7 +79,10 @@ class RegistryFile {
 void SetProfileFile(const std::string& hostPath);
 void SetRegistryKey(const char* company);       // "Cedarfold Bible Software"
 void SetProfileApplication(const char* appName);  // "Vellicor"
-// Damage found when the profile file was loaded ("" when none).
+// Damage found when the profile file was loaded ("" when none). When a damaged
+// file is about to be overwritten, it is first copied to "<file>.damaged" (or
+// "<file>.damaged-2", ... when that exists) and this text says where. A file
+// that exists but cannot be read is never overwritten: writes then fail.
 const std::string& ProfileLoadProblems();
 
 int GetProfileInt(const char* section, const char* entry, int defaultValue);
@@ -85,5 +92,13 @@ std::string GetProfileString(const char* section, const char* entry, const char*
 bool WriteProfileString(const char* section, const char* entry, const char* value);
 bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>* data);
 bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data);
-// Forgets the profile in memory (tests; the file stays).
+// Each Write* saves the file at once and returns false when that failed; the
+// new value is kept in memory all the same (reads see it, and the next
+// successful save writes it). Without a profile file, values live in memory.
+// A null entry to WriteProfileString removes the section, a null value the
+// entry, as the class library's profile functions do.
+//
+// Forgets the profile in memory and which file it came from (the file itself
+// stays); the registry key and application name return to the reader's own,
+// "Cedarfold Bible Software" and "Vellicor". For tests.
 void ResetProfile();

@@ -258,6 +258,37 @@ bool GoToTarget() {
   return moved;
 }
 
+namespace {
+
+// The start of the line after a line feed at pos, at most 20 characters. A line
+// feed that ends a record stands before the first line of the next record,
+// which the walk has just left: `following` holds that record's first bytes.
+void LineAfter(int pos, int recordSize, const char* following, char* line) {
+  int n = 0;
+  int i = pos + 1;
+  while (n < 20 && i < recordSize && textBuffer[i] != 0) {
+    line[n++] = textBuffer[i];
+    if (textBuffer[i++] == '\n') break;
+  }
+  bool cut = n == 0 || line[n - 1] != '\n';
+  if (cut && n < 20 && (i >= recordSize || textBuffer[i] == 0)) {
+    for (const char* f = following; *f && n < 20; ++f) line[n++] = *f;
+  }
+  line[n] = 0;
+}
+
+// The first bytes of the loaded record, up to its first line feed.
+void RecordStart(char* out) {
+  int n = 0;
+  while (n < 20 && textBuffer[n] != 0) {
+    out[n] = textBuffer[n];
+    if (textBuffer[n++] == '\n') break;
+  }
+  out[n] = 0;
+}
+
+}  // namespace
+
 void BackUpToPreviousVerse(int wantedVerse) {
   TextDatabase* db = openTextDb;
   if (!db || !db->loaded) return;
@@ -270,35 +301,38 @@ void BackUpToPreviousVerse(int wantedVerse) {
   int lineStarts = 0;
   bool seenVerseOne = false;
   bool seenWanted = false;
+  char following[24] = {0};
+  char line[24];
 
   for (int budget = 0; budget < kTextBufferSize; ++budget) {
     --pos;
     if (pos < 0) {
       int record = db->recordNumber;
       int file = db->fileNumber;
+      if (record <= firstTextRecord && file <= 1) {
+        pos = 0;
+        break;
+      }
+      RecordStart(following);
+      bool loaded;
       if (record <= firstTextRecord) {
-        if (file <= 1) {
-          pos = 0;
-          break;
-        }
-        if (!LoadTextRecord(db, kTextDbReopenFile, 1)) {
-          LoadTextRecord(db, startFile, startRecord);
-          pos = 0;
-          break;
-        }
+        loaded = LoadTextRecord(db, kTextDbReopenFile, 1);
         ++lineStartsAllowed;
-      } else if (!LoadTextRecord(db, 0, record - 1)) {
+      } else {
+        loaded = LoadTextRecord(db, 0, record - 1);
+      }
+      if (!loaded) {
         LoadTextRecord(db, startFile, startRecord);
         pos = 0;
         break;
       }
-      db->loaded = true;
       pos = recordSize - 1;
     }
     if (textBuffer[pos] != '\n') continue;
     ++lineStarts;
+    LineAfter(pos, recordSize, following, line);
     VerseRef ref;
-    ParseMarkerLine(ref, textBuffer + pos + 1);
+    ParseMarkerLine(ref, line);
     int verse = ref.verse;
     if (verse == 1) seenVerseOne = true;
     if (verse != 0) {

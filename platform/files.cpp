@@ -1,0 +1,217 @@
+// Device files on POSIX: positioned reads, whole-file reads and atomic writes.
+//
+// Only regular files are opened, so a device name that points at a pipe or a
+// device node can never block the reader. An atomic write goes to a new file
+// beside the target, is flushed, and replaces the target by rename(2).
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "platform/codepage.h"
+#include "platform/device.h"
+
+namespace {
+
+int failCountdown = 0;  // FailNthDeviceRead: reads left before the failing one
+
+// Makes a new file beside `target` that no one else has opened; -1 on failure.
+int CreateTempBeside(const std::string& target, std::string* tempPath) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  static std::minstd_rand random(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *tempPath = dir + "." + name + ".tmp" + std::to_string(random() % 1000000);
+    // 0666 less the umask, as any new file of the user's.
+    int fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Case-insensitive order, bytes breaking ties, so the list is stable.
+bool NameBefore(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca += 0x20;
+    if (cb >= 'A' && cb <= 'Z') cb += 0x20;
+    if (ca != cb) return ca < cb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+}  // namespace
+
+DeviceFile::~DeviceFile() { Close(); }
+
+bool DeviceFile::Open(const char* devicePath) {
+  Close();
+  std::string host;
+  if (!devicePath || !MapDevicePath(devicePath, &host)) return false;
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+int64_t DeviceFile::Size() const {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t DeviceFile::ReadAt(uint64_t offset, void* buffer, size_t n) {
+  if (failCountdown > 0 && --failCountdown == 0) return -1;
+  if (fd_ < 0 || offset > static_cast<uint64_t>(INT64_MAX)) return -1;
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    uint64_t at = offset + done;
+    if (at > static_cast<uint64_t>(INT64_MAX)) break;
+    ssize_t got = pread(fd_, out + done, n - done, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;  // end of file
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+void DeviceFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void FailNthDeviceRead(int n) { failCountdown = n > 0 ? n : 0; }
+
+bool ReadDeviceFile(const char* devicePath, std::string* contents, size_t maxBytes) {
+  contents->clear();
+  DeviceFile file;
+  if (!file.Open(devicePath)) return false;
+  int64_t size = file.Size();
+  if (size < 0 || static_cast<uint64_t>(size) > maxBytes) return false;
+  // Read until the end even if the file grew since Size(), but never past
+  // maxBytes.
+  std::string data(static_cast<size_t>(size), '\0');
+  size_t have = 0;
+  for (;;) {
+    if (have == data.size()) {
+      if (data.size() > maxBytes) return false;
+      data.resize(std::min(maxBytes + 1, data.size() + 4096));
+    }
+    int64_t got = file.ReadAt(have, data.data() + have, data.size() - have);
+    if (got < 0) return false;
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  if (have > maxBytes) return false;
+  data.resize(have);
+  *contents = std::move(data);
+  return true;
+}
+
+bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std::string* error) {
+  auto fail = [&](const std::string& what, int err) {
+    if (error) *error = "\"" + hostPath + "\" could not be written (" + what + ": " + strerror(err) + ")";
+    return false;
+  };
+  if (hostPath.empty()) return fail("no file name", ENOENT);
+  std::string temp;
+  int fd = CreateTempBeside(hostPath, &temp);
+  if (fd < 0) return fail("creating a temporary file", errno);
+  // Keep the permissions of the file being replaced.
+  struct stat old;
+  if (stat(hostPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+
+  const char* step = nullptr;
+  if (!WriteAll(fd, data)) {
+    step = "writing";
+  } else if (fsync(fd) != 0) {
+    step = "flushing";
+  }
+  int err = errno;
+  if (close(fd) != 0 && !step) {
+    step = "closing";
+    err = errno;
+  }
+  if (!step && rename(temp.c_str(), hostPath.c_str()) != 0) {
+    step = "replacing the old file";
+    err = errno;
+  }
+  if (step) {
+    unlink(temp.c_str());
+    return fail(step, err);
+  }
+  // Make the rename itself durable; a failure here loses nothing already done.
+  size_t slash = hostPath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
+  std::string host;
+  if (!devicePath || !MapDevicePath(devicePath, &host)) return false;
+  return WriteHostFileAtomic(host, data);
+}
+
+bool DeviceFileExists(const char* devicePath) {
+  std::string host;
+  struct stat st;
+  return devicePath && MapDevicePath(devicePath, &host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> ListBibleProjectFiles() {
+  std::vector<std::string> names;
+  std::string folder = BibleProjectFolder();
+  if (folder.empty()) return names;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    struct stat st;
+    if (stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A name the device's code page cannot spell would be mangled into one
+    // that names no file, and a backslash would read as a folder; leave
+    // such names out.
+    bool lossless = false;
+    std::string deviceName = Utf8ToCp1252(name, &lossless);
+    if (!lossless || !IsValidUtf8(name) || name.find('\\') != std::string::npos) continue;
+    names.push_back(std::move(deviceName));
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end(), NameBefore);
+  for (std::string& name : names) name = "\\My Documents\\Bible\\" + name;
+  return names;
+}

@@ -1,0 +1,675 @@
+// The registry file (REGEDIT4 text) and the application profile kept in it.
+//
+// The parser reads line by line and never gives up: a line it cannot read is
+// reported with its number and skipped, and everything sound around it is
+// kept. Values are written back in a form that reads as the same type:
+// strings that the quoted form cannot hold (line breaks, other control
+// characters) are written as hex(1).
+#include "platform/registry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/device.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr size_t kMaxFileBytes = 64u << 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c += 0x20;
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// 1 to 8 hex digits, nothing else.
+bool ParseHex32(std::string_view s, uint32_t* out) {
+  if (s.empty() || s.size() > 8) return false;
+  uint32_t v = 0;
+  for (char c : s) {
+    int d = HexDigit(c);
+    if (d < 0) return false;
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  *out = v;
+  return true;
+}
+
+// Text from the file is UTF-8; a hand-edited line saved in the old 8-bit code
+// page is taken as code page 1252 rather than kept as broken UTF-8.
+std::string AsUtf8(std::string s) { return IsValidUtf8(s) ? s : Cp1252ToUtf8(s); }
+
+// A quoted string starting at s[*pos] (the opening quote), with the escapes
+// "\\" and "\"". On success *pos is just past the closing quote.
+bool ParseQuoted(std::string_view s, size_t* pos, std::string* out, std::string* why) {
+  out->clear();
+  for (size_t i = *pos + 1; i < s.size(); ++i) {
+    if (s[i] == '"') {
+      *pos = i + 1;
+      *out = AsUtf8(*out);
+      return true;
+    }
+    if (s[i] == '\\') {
+      if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) {
+        *why = "a backslash in quotes must be doubled";
+        return false;
+      }
+      ++i;
+    }
+    out->push_back(s[i]);
+  }
+  *why = "text not closed by a quote";
+  return false;
+}
+
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\\' || c == '"') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+// "xx,xx,..." with blanks allowed and a trailing comma tolerated.
+bool ParseHexBytes(std::string_view s, std::vector<uint8_t>* out, std::string* why) {
+  out->clear();
+  s = TrimBlanks(s);
+  while (!s.empty()) {
+    size_t comma = s.find(',');
+    std::string_view item = TrimBlanks(s.substr(0, comma));
+    uint32_t v = 0;
+    if (item.size() > 2 || !ParseHex32(item, &v)) {
+      *why = "\"" + std::string(item) + "\" is not a hex byte";
+      return false;
+    }
+    out->push_back(static_cast<uint8_t>(v));
+    if (comma == std::string_view::npos) break;
+    s = TrimBlanks(s.substr(comma + 1));
+  }
+  return true;
+}
+
+// String types stored as hex: UTF-16LE in a version 5 file, 8-bit text in a
+// REGEDIT4 file; one terminating NUL is dropped.
+bool TextFromBytes(const std::vector<uint8_t>& b, bool utf16, std::string* out, std::string* why) {
+  if (!utf16) {
+    size_t n = !b.empty() && b.back() == 0 ? b.size() - 1 : b.size();
+    *out = AsUtf8(std::string(b.begin(), b.begin() + static_cast<long>(n)));
+    return true;
+  }
+  if (b.size() % 2) {
+    *why = "UTF-16 text with an odd number of bytes";
+    return false;
+  }
+  std::wstring w;
+  for (size_t i = 0; i + 1 < b.size(); i += 2) {
+    char32_t u = b[i] | b[i + 1] << 8;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
+      char32_t lo = b[i + 2] | b[i + 3] << 8;
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+    w.push_back(static_cast<wchar_t>(u));
+  }
+  if (!w.empty() && w.back() == 0) w.pop_back();
+  *out = WideToUtf8(w);
+  return true;
+}
+
+// Whether the quoted form can hold the text unchanged.
+bool QuotableText(std::string_view s) {
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7F) return false;
+  }
+  return IsValidUtf8(s);
+}
+
+void AppendHex(std::string& out, const std::vector<uint8_t>& bytes) {
+  size_t column = out.size() - (out.rfind('\n') + 1);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char item[4];
+    snprintf(item, sizeof item, "%02x", bytes[i]);
+    out += item;
+    column += 2;
+    if (i + 1 < bytes.size()) {
+      out += ',';
+      ++column;
+      if (column > 75) {
+        out += "\\\n  ";
+        column = 2;
+      }
+    }
+  }
+}
+
+bool NameStorable(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+// Reads a whole file: 1 read, 0 missing, -1 not readable (*why says why).
+int ReadWholeFile(const std::string& path, std::string* data, std::string* why) {
+  data->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return 0;
+    *why = strerror(errno);
+    return -1;
+  }
+  struct stat st;
+  int result = 1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    result = -1;
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+    *why = "larger than 64 MB";
+    result = -1;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *why = strerror(errno);
+        result = -1;
+        break;
+      }
+      if (n == 0) break;
+      data->append(buffer, static_cast<size_t>(n));
+      if (data->size() > kMaxFileBytes) {
+        *why = "larger than 64 MB";
+        result = -1;
+        break;
+      }
+    }
+  }
+  close(fd);
+  return result;
+}
+
+}  // namespace
+
+RegistryFile::Key* RegistryFile::FindKey(const std::string& key) {
+  for (Key& k : keys_) {
+    if (SameNameIgnoringCase(k.name, key)) return &k;
+  }
+  return nullptr;
+}
+
+const RegistryFile::Key* RegistryFile::FindKey(const std::string& key) const {
+  return const_cast<RegistryFile*>(this)->FindKey(key);
+}
+
+const RegValue* RegistryFile::Find(const std::string& key, const std::string& name) const {
+  const Key* k = FindKey(key);
+  if (!k) return nullptr;
+  for (const auto& [valueName, value] : k->values) {
+    if (SameNameIgnoringCase(valueName, name)) return &value;
+  }
+  return nullptr;
+}
+
+bool RegistryFile::Set(const std::string& key, const std::string& name, const RegValue& value) {
+  if (key.empty() || key[0] == '-' || !NameStorable(key) || !NameStorable(name)) return false;
+  Key* k = FindKey(key);
+  if (!k) {
+    keys_.push_back({key, {}});
+    k = &keys_.back();
+  }
+  for (auto& [valueName, old] : k->values) {
+    if (SameNameIgnoringCase(valueName, name)) {
+      old = value;
+      return true;
+    }
+  }
+  k->values.emplace_back(name, value);
+  return true;
+}
+
+bool RegistryFile::Remove(const std::string& key, const std::string& name) {
+  Key* k = FindKey(key);
+  if (!k) return false;
+  for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+    if (SameNameIgnoringCase(it->first, name)) {
+      k->values.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RegistryFile::RemoveKey(const std::string& key) {
+  for (auto it = keys_.begin(); it != keys_.end(); ++it) {
+    if (SameNameIgnoringCase(it->name, key)) {
+      keys_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> RegistryFile::Keys() const {
+  std::vector<std::string> names;
+  for (const Key& k : keys_) names.push_back(k.name);
+  return names;
+}
+
+std::vector<std::pair<std::string, RegValue>> RegistryFile::Values(const std::string& key) const {
+  const Key* k = FindKey(key);
+  return k ? k->values : std::vector<std::pair<std::string, RegValue>>{};
+}
+
+std::string RegistryFile::Serialize() const {
+  std::string out = "REGEDIT4\n";
+  for (const Key& k : keys_) {
+    out += "\n[" + k.name + "]\n";
+    for (const auto& [name, v] : k.values) {
+      out += name.empty() ? std::string("@") : Quote(name);
+      out += '=';
+      uint32_t type = v.type;
+      if ((type == REG_SZ && QuotableText(v.text))) {
+        out += Quote(v.text);
+      } else if (type == REG_DWORD) {
+        char number[16];
+        snprintf(number, sizeof number, "dword:%08x", v.number);
+        out += number;
+      } else if (type == REG_BINARY) {
+        out += "hex:";
+        AppendHex(out, v.bytes);
+      } else {
+        char prefix[24];
+        snprintf(prefix, sizeof prefix, "hex(%x):", type);
+        out += prefix;
+        if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_LINK) {
+          std::vector<uint8_t> bytes(v.text.begin(), v.text.end());
+          bytes.push_back(0);
+          AppendHex(out, bytes);
+        } else {
+          AppendHex(out, v.bytes);
+        }
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+bool RegistryFile::Parse(const std::string& text, std::string* problems) {
+  keys_.clear();
+  if (problems) problems->clear();
+  std::vector<std::string_view> lines;
+  std::string_view all = text;
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
+  while (!all.empty()) {
+    size_t nl = all.find('\n');
+    std::string_view line = all.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    all = nl == std::string_view::npos ? std::string_view() : all.substr(nl + 1);
+  }
+
+  bool ok = true;
+  auto report = [&](size_t index, const std::string& what) {
+    ok = false;
+    if (!problems) return;
+    std::string shown(lines[index].substr(0, 60));
+    *problems += "line " + std::to_string(index + 1) + ": " + what + ": " + shown +
+                 (lines[index].size() > 60 ? "...\n" : "\n");
+  };
+
+  size_t i = 0;
+  while (i < lines.size() && TrimBlanks(lines[i]).empty()) ++i;
+  if (i == lines.size()) return true;  // an empty file is an empty registry
+  bool utf16 = false;
+  std::string_view header = TrimBlanks(lines[i]);
+  if (header == "REGEDIT4") {
+    ++i;
+  } else if (header == "Windows Registry Editor Version 5.00") {
+    utf16 = true;
+    ++i;
+  } else {
+    report(i, "the file does not begin with \"REGEDIT4\"");
+  }
+
+  long current = -1;  // index of the section being read
+  for (; i < lines.size(); ++i) {
+    std::string_view line = TrimBlanks(lines[i]);
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      current = -1;
+      std::string name = line.size() >= 2 ? AsUtf8(std::string(line.substr(1, line.size() - 2))) : "";
+      if (line.size() < 2 || line.back() != ']') {
+        report(i, "section name not closed by \"]\"");
+      } else if (name.empty()) {
+        report(i, "empty section name");
+      } else if (name[0] == '-') {
+        report(i, "removing a key is not supported here");
+      } else {
+        if (!FindKey(name)) keys_.push_back({name, {}});
+        current = static_cast<long>(FindKey(name) - keys_.data());
+      }
+      continue;
+    }
+
+    size_t first = i;
+    std::string name, why;
+    size_t pos = 0;
+    if (line[0] == '@') {
+      pos = 1;
+    } else if (line[0] != '"') {
+      report(i, "not a section, a value or a comment");
+      continue;
+    } else if (!ParseQuoted(line, &pos, &name, &why)) {
+      report(i, "value name: " + why);
+      continue;
+    }
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    if (pos >= line.size() || line[pos] != '=') {
+      report(i, "\"=\" missing after the value name");
+      continue;
+    }
+    std::string_view data = TrimBlanks(line.substr(pos + 1));
+
+    RegValue v;
+    bool good = true;
+    if (!data.empty() && data[0] == '"') {
+      size_t end = 0;
+      v.type = REG_SZ;
+      good = ParseQuoted(data, &end, &v.text, &why);
+      if (good && end != data.size()) {
+        why = "more after the closing quote";
+        good = false;
+      }
+    } else if (StartsWithNoCase(data, "dword:")) {
+      v.type = REG_DWORD;
+      good = ParseHex32(data.substr(6), &v.number);
+      if (!good) why = "a dword needs 1 to 8 hex digits";
+    } else if (StartsWithNoCase(data, "hex")) {
+      // Gather the continuation lines first, so that a bad byte costs this
+      // one value and never turns its remaining lines into stray junk.
+      std::string bytes;
+      v.type = REG_BINARY;
+      size_t colon = data.find(':');
+      if (colon == std::string_view::npos) {
+        good = false;
+        why = "\":\" missing after hex";
+      } else if (colon > 3) {
+        std::string_view kind = data.substr(3, colon - 3);
+        good = kind.size() > 2 && kind.front() == '(' && kind.back() == ')' &&
+               ParseHex32(kind.substr(1, kind.size() - 2), &v.type);
+        if (!good) why = "type number must be hex, as in hex(2)";
+      }
+      std::string_view rest = colon == std::string_view::npos ? std::string_view() : data.substr(colon + 1);
+      for (;;) {
+        rest = TrimBlanks(rest);
+        if (rest.empty() || rest.back() != '\\') {
+          bytes += rest;
+          break;
+        }
+        bytes += rest.substr(0, rest.size() - 1);
+        if (i + 1 >= lines.size()) {
+          good = false;
+          why = "value continues past the end of the file";
+          break;
+        }
+        rest = lines[++i];
+      }
+      if (good) good = ParseHexBytes(bytes, &v.bytes, &why);
+      if (good && (v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_LINK)) {
+        good = TextFromBytes(v.bytes, utf16, &v.text, &why);
+        v.bytes.clear();
+      } else if (good && v.type == REG_DWORD) {
+        good = v.bytes.size() == 4;
+        if (good) v.number = v.bytes[0] | v.bytes[1] << 8 | v.bytes[2] << 16 | static_cast<uint32_t>(v.bytes[3]) << 24;
+        else why = "a dword needs 4 bytes";
+        v.bytes.clear();
+      }
+    } else if (data == "-") {
+      good = false;
+      why = "removing a value is not supported here";
+    } else {
+      good = false;
+      why = "value of unknown kind";
+    }
+    if (!good) {
+      report(first, why);
+    } else if (current < 0) {
+      report(first, "value outside any section");
+    } else {
+      Key& k = keys_[static_cast<size_t>(current)];
+      bool replaced = false;
+      for (auto& [valueName, old] : k.values) {
+        if (SameNameIgnoringCase(valueName, name)) {
+          old = v;
+          replaced = true;
+        }
+      }
+      if (!replaced) k.values.emplace_back(name, v);
+    }
+  }
+  return ok;
+}
+
+bool RegistryFile::Load(const std::string& hostPath, std::string* problems) {
+  path_ = hostPath;
+  keys_.clear();
+  if (problems) problems->clear();
+  std::string text, why;
+  int read = ReadWholeFile(hostPath, &text, &why);
+  if (read < 0) {
+    if (problems) *problems = "\"" + hostPath + "\" cannot be read: " + why + "\n";
+    return false;
+  }
+  if (Parse(text, problems)) return true;
+  if (problems) problems->insert(0, "\"" + hostPath + "\" is damaged; these lines were not read:\n");
+  return false;
+}
+
+bool RegistryFile::Save(std::string* error) const {
+  if (path_.empty()) {
+    if (error) *error = "The registry has no file to be saved to.";
+    return false;
+  }
+  return WriteHostFileAtomic(path_, Serialize(), error);
+}
+
+// ---------------------------------------------------------------------------
+// The application profile.
+
+namespace {
+
+constexpr const char* kDefaultCompany = "Cedarfold Bible Software";
+constexpr const char* kDefaultApplication = "Vellicor";
+
+struct Profile {
+  RegistryFile registry;
+  bool hasFile = false;
+  bool unreadable = false;  // the file exists but could not be read
+  bool damaged = false;     // read only in part; `damagedText` holds it whole
+  bool backedUp = false;    // the damaged text has been copied aside
+  std::string damagedText;
+  std::string problems;
+  std::string company = kDefaultCompany;
+  std::string application = kDefaultApplication;
+};
+
+Profile& TheProfile() {
+  static Profile profile;
+  return profile;
+}
+
+std::string ProfileKey(const char* section) {
+  const Profile& p = TheProfile();
+  return "HKEY_CURRENT_USER\\Software\\" + p.company + "\\" + p.application + "\\" + Cp1252ToUtf8(section);
+}
+
+const RegValue* FindProfileValue(const char* section, const char* entry) {
+  if (!section || !entry) return nullptr;
+  return TheProfile().registry.Find(ProfileKey(section), Cp1252ToUtf8(entry));
+}
+
+// Copies the damaged file's text to the first free "<file>.damaged" name.
+bool BackUpDamagedFile(Profile& p) {
+  std::string base = p.registry.Path() + ".damaged";
+  std::string target = base;
+  struct stat st;
+  for (int n = 2; lstat(target.c_str(), &st) == 0; ++n) {
+    if (n > 1000) return false;
+    target = base + "-" + std::to_string(n);
+  }
+  std::string error;
+  if (!WriteHostFileAtomic(target, p.damagedText, &error)) {
+    std::string note = "The damaged file could not be kept, so it is not overwritten: " + error + "\n";
+    if (p.problems.find(note) == std::string::npos) p.problems += note;
+    return false;
+  }
+  p.backedUp = true;
+  p.damagedText.clear();
+  p.problems += "The damaged file was kept as \"" + target + "\" before the registry was written again.\n";
+  return true;
+}
+
+bool SaveProfile() {
+  Profile& p = TheProfile();
+  if (!p.hasFile) return true;
+  if (p.unreadable) return false;
+  if (p.damaged && !p.backedUp && !BackUpDamagedFile(p)) return false;
+  return p.registry.Save();
+}
+
+bool StoreProfileValue(const char* section, const char* entry, const RegValue& value) {
+  if (!section || !entry) return false;
+  if (!TheProfile().registry.Set(ProfileKey(section), Cp1252ToUtf8(entry), value)) return false;
+  return SaveProfile();
+}
+
+// A whole decimal number in int's range, blanks around it allowed.
+bool ParseDecimal(std::string_view s, int* out) {
+  s = TrimBlanks(s);
+  bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  if (s.empty() || s.size() > 10) return false;
+  int64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+void SetProfileFile(const std::string& hostPath) {
+  Profile& p = TheProfile();
+  p.registry = RegistryFile();
+  p.registry.SetPath(hostPath);
+  p.hasFile = true;
+  p.unreadable = p.damaged = p.backedUp = false;
+  p.damagedText.clear();
+  p.problems.clear();
+  std::string text, why;
+  int read = ReadWholeFile(hostPath, &text, &why);
+  if (read < 0) {
+    p.unreadable = true;
+    p.problems = "\"" + hostPath + "\" cannot be read (" + why + "); settings will not be saved.\n";
+    return;
+  }
+  std::string problems;
+  if (!p.registry.Parse(text, &problems)) {
+    p.damaged = true;
+    p.damagedText = std::move(text);
+    p.problems = "\"" + hostPath + "\" is damaged; these lines were not read:\n" + problems;
+  }
+}
+
+void SetRegistryKey(const char* company) { TheProfile().company = company ? company : ""; }
+
+void SetProfileApplication(const char* appName) { TheProfile().application = appName ? appName : ""; }
+
+const std::string& ProfileLoadProblems() { return TheProfile().problems; }
+
+int GetProfileInt(const char* section, const char* entry, int defaultValue) {
+  const RegValue* v = FindProfileValue(section, entry);
+  if (!v) return defaultValue;
+  if (v->type == REG_DWORD) return static_cast<int>(v->number);
+  int number = 0;
+  if (v->type == REG_SZ && ParseDecimal(v->text, &number)) return number;
+  return defaultValue;
+}
+
+bool WriteProfileInt(const char* section, const char* entry, int value) {
+  RegValue v;
+  v.type = REG_DWORD;
+  v.number = static_cast<uint32_t>(value);
+  return StoreProfileValue(section, entry, v);
+}
+
+std::string GetProfileString(const char* section, const char* entry, const char* defaultValue) {
+  const RegValue* v = FindProfileValue(section, entry);
+  if (v && (v->type == REG_SZ || v->type == REG_EXPAND_SZ)) return Utf8ToCp1252(v->text);
+  return defaultValue ? defaultValue : "";
+}
+
+bool WriteProfileString(const char* section, const char* entry, const char* value) {
+  if (!section) return false;
+  if (!entry) {
+    TheProfile().registry.RemoveKey(ProfileKey(section));
+    return SaveProfile();
+  }
+  if (!value) {
+    TheProfile().registry.Remove(ProfileKey(section), Cp1252ToUtf8(entry));
+    return SaveProfile();
+  }
+  RegValue v;
+  v.type = REG_SZ;
+  v.text = Cp1252ToUtf8(value);
+  return StoreProfileValue(section, entry, v);
+}
+
+bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_t>* data) {
+  data->clear();
+  const RegValue* v = FindProfileValue(section, entry);
+  if (!v || v->type != REG_BINARY) return false;
+  *data = v->bytes;
+  return true;
+}
+
+bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data) {
+  RegValue v;
+  v.type = REG_BINARY;
+  v.bytes = data;
+  return StoreProfileValue(section, entry, v);
+}
+
+void ResetProfile() { TheProfile() = Profile(); }
