@@ -59,6 +59,8 @@ TextDatabase* OpenTextDb(const char* path, int fileNumber);
 bool CheckTextDbVersion(TextDatabase* db);
 void InvalidateTextDb(TextDatabase* db);
 bool LoadTextRecord(TextDatabase* db, int fileNumber, int recordNumber);
+// REQUIRES: buffer has room for capacity + 3 bytes (at the end of the text the
+// line gets CR LF after its capacity characters, then the terminator).
 int ReadTextLine(TextDatabase* db, char* buffer, int capacity);
 bool SeekTextPosition(TextDatabase* db, int fileNumber, int recordNumber, int offset);
 bool GoToRecordStart(TextDatabase* db, int fileNumber, int recordNumber);

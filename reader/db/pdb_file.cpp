@@ -1,0 +1,136 @@
+// The database container: opens a Palm database file, checks its header and
+// record list against the file's real size, and reads one record into the
+// shared record buffer, refreshing the copy of record 0's start on the way.
+// Nothing stays open between calls; every failure closes the file.
+#include "reader/db/pdb_file.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "reader/app/text_utils.h"
+
+bool suppressFileErrors = false;
+
+namespace {
+
+constexpr const char* kDefaultMakerWebAddress = "https://vellicor.example.org/texts";
+constexpr int kRecordCountOffset = 76;
+constexpr int kEntrySize = 8;
+
+// Two zero bytes after the data, so a record can be read as text.
+uint8_t recordBuffer[kMaxRecordSize + 2];
+uint8_t headerCopy[kHeaderCopySize];
+wchar_t widePath[1200];
+std::string makerWebAddress = kDefaultMakerWebAddress;
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+void ShowFileError(const std::wstring& text) { MessageBox(text, L"Amen...", MB_OK); }
+
+std::wstring WideAddress() { return NarrowToWide(makerWebAddress.c_str()); }
+
+// The start and end offsets of record n: its entry's offset and the next
+// entry's (the file size for the last record). False when they cannot be read,
+// run backwards or lie past the end of the file.
+bool RecordRange(DeviceFile& file, int n, int count, int64_t fileSize, uint64_t* start, uint64_t* end) {
+  uint8_t entries[kEntrySize + 4];
+  size_t want = n == count - 1 ? 4 : sizeof entries;
+  if (file.ReadAt(kPdbHeaderSize + uint64_t(kEntrySize) * n, entries, want) != int64_t(want)) return false;
+  *start = BigEndian32(entries);
+  *end = n == count - 1 ? uint64_t(fileSize) : BigEndian32(entries + kEntrySize);
+  return *start <= *end && *end <= uint64_t(fileSize);
+}
+
+// Refreshes the header copy from record 0: at most 768 bytes, never past
+// record 0's end; the rest stays zero. False only on a failed read.
+bool RefreshHeaderCopy(DeviceFile& file, int count, int64_t fileSize) {
+  std::memset(headerCopy, 0, sizeof headerCopy);
+  uint64_t start = 0, end = 0;
+  if (count < 1 || !RecordRange(file, 0, count, fileSize, &start, &end)) return true;
+  size_t want = end - start < kHeaderCopySize ? size_t(end - start) : size_t(kHeaderCopySize);
+  if (want == 0) return true;
+  int64_t got = file.ReadAt(start, headerCopy, want);
+  if (got < 0) return false;
+  return true;  // a short read leaves the rest of the copy zero
+}
+
+}  // namespace
+
+const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* length) {
+  if (length) *length = 0;
+  bool quiet = !showErrors || suppressFileErrors;
+  NarrowToWide(path ? path : "", widePath, sizeof widePath / sizeof widePath[0]);
+
+  DeviceFile file;
+  if (!path || !file.Open(path)) {
+    if (!quiet) {
+      ShowFileError(L"[e0007] Cannot open file: '" + std::wstring(widePath) + L"' \n\nCheck for new files at: \n" +
+                    WideAddress());
+    }
+    return nullptr;
+  }
+
+  auto fail = [&]() -> const uint8_t* {
+    file.Close();
+    if (!quiet) ShowFileError(L"[e0008] cannot read file: '" + std::wstring(widePath) + L"'");
+    return nullptr;
+  };
+
+  int64_t fileSize = file.Size();
+  uint8_t header[kPdbHeaderSize];
+  if (fileSize < kPdbHeaderSize || file.ReadAt(0, header, kPdbHeaderSize) != kPdbHeaderSize) return fail();
+  int count = (header[kRecordCountOffset] << 8) | header[kRecordCountOffset + 1];
+  // The whole record list must lie inside the file.
+  if (uint64_t(kPdbHeaderSize) + uint64_t(kEntrySize) * count > uint64_t(fileSize)) return fail();
+  if (!RefreshHeaderCopy(file, count, fileSize)) return fail();
+
+  if (n < 0 || n >= count) return fail();
+  uint64_t start = 0, end = 0;
+  if (!RecordRange(file, n, count, fileSize, &start, &end)) return fail();
+  size_t size = size_t(end - start);
+  if (size > kMaxRecordSize) return fail();
+  if (size > 0 && file.ReadAt(start, recordBuffer, size) != int64_t(size)) return fail();
+  recordBuffer[size] = 0;
+  recordBuffer[size + 1] = 0;
+  file.Close();
+  if (length) *length = size;
+  return recordBuffer;
+}
+
+int ReadPdbRecordCount(const char* path) {
+  NarrowToWide(path ? path : "", widePath, sizeof widePath / sizeof widePath[0]);
+  DeviceFile file;
+  if (!path || !file.Open(path)) {
+    if (!suppressFileErrors) {
+      ShowFileError(L"[e0005] Cannot open file: " + std::wstring(widePath) + L" \nCheck for new files at: \n\n" +
+                    WideAddress() + L" ");
+    }
+    return 0;
+  }
+  uint8_t header[kPdbHeaderSize];
+  int64_t got = file.ReadAt(0, header, kPdbHeaderSize);
+  file.Close();
+  if (got != kPdbHeaderSize) {
+    if (!suppressFileErrors) ShowFileError(L"[e0006] Cannot read file: " + std::wstring(widePath));
+    return 0;
+  }
+  return (header[kRecordCountOffset] << 8) | header[kRecordCountOffset + 1];
+}
+
+const uint8_t* PdbHeaderCopy() { return headerCopy; }
+
+void SetMakerWebAddress(const char* address) { makerWebAddress = address ? address : kDefaultMakerWebAddress; }
+
+const char* MakerWebAddress() { return makerWebAddress.c_str(); }
+
+void ResetPdbFile() {
+  suppressFileErrors = false;
+  std::memset(recordBuffer, 0, sizeof recordBuffer);
+  std::memset(headerCopy, 0, sizeof headerCopy);
+  widePath[0] = 0;
+  makerWebAddress = kDefaultMakerWebAddress;
+}
