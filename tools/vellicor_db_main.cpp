@@ -1,1 +1,335 @@
-int main() { return 0; }
+// vellicor-db: builds Bible text databases from public-domain sources, prints
+// a database's header fields, and shows a window of verses the way the reader
+// does, for scripts, tests and benchmarks.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/device.h"
+#include "reader/app/core_reset.h"
+#include "reader/app/reader_state.h"
+#include "reader/db/verse_window.h"
+#include "reader/nav/target.h"
+#include "tools/builder/book_names.h"
+#include "tools/builder/pdb_inspect.h"
+#include "tools/builder/source_import.h"
+#include "tools/builder/text_db_writer.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage:\n"
+    "  vellicor-db build-text SOURCE OUT.pdb [--compression palmdoc|zlib] [--version 8|9|10]\n"
+    "      [--document-id N] [--record-size N] [--charmap FROM=TO,...] [--format imp|lines]\n"
+    "      [--name NAME] [--books FIRST-LAST] [--copyright TEXT] [--empty-verse TEXT]\n"
+    "  vellicor-db info FILE.pdb\n"
+    "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";
+  std::cerr << kUsage;
+  return 2;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes->clear();
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// Writes beside the target and renames over it, so a failed build never
+// leaves half a database behind.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+  std::string temp = path + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      *error = "cannot write " + temp;
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    *error = "cannot rename " + temp + " to " + path + ": " + ec.message();
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ParseInt(const std::string& text, int* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 0);
+  if (*end != '\0' || v < -1000000 || v > 1000000) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+// "FROM=TO,...": FROM one character (UTF-8) or a byte number, TO a code 14-30.
+bool ParseCharMap(const std::string& text, std::vector<CharMapPair>* map, std::string* error) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start + 1);
+    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    size_t eq = item.rfind('=');
+    int code = 0, from = 0;
+    if (eq == std::string::npos || eq == 0 || !ParseInt(item.substr(eq + 1), &code)) {
+      *error = "bad character map entry \"" + item + "\"";
+      return false;
+    }
+    std::string fromText = item.substr(0, eq);
+    bool lossless = true;
+    std::string cp = Utf8ToCp1252(fromText, &lossless);
+    if (cp.size() == 1 && lossless && !(fromText.size() > 1 && ParseInt(fromText, &from))) {
+      from = static_cast<uint8_t>(cp[0]);
+    } else if (!ParseInt(fromText, &from) || from < 0 || from > 255) {
+      *error = "bad character map entry \"" + item + "\": FROM is one character or a byte number";
+      return false;
+    }
+    if (code < 0 || code > 255) {
+      *error = "bad character map code in \"" + item + "\"";
+      return false;
+    }
+    map->push_back({static_cast<uint8_t>(from), static_cast<uint8_t>(code)});
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+std::string JoinList(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& s : items) {
+    if (!out.empty()) out += ", ";
+    out += s;
+  }
+  return out;
+}
+
+std::string CountAndList(const std::vector<std::string>& items) {
+  return std::to_string(items.size()) + (items.empty() ? "" : " (" + JoinList(items) + ")");
+}
+
+int BuildText(int argc, char** argv) {
+  if (argc < 4) return Usage("build-text needs SOURCE and OUT.pdb");
+  std::string source = argv[2], outPath = argv[3];
+  TextDbOptions options;
+  std::string format, name, booksOption, emptyVerseText;
+  int firstBook = 1, lastBook = 84;
+  for (int i = 4; i < argc; ++i) {
+    std::string opt = argv[i];
+    if (i + 1 >= argc) return Usage("option " + opt + " needs a value");
+    std::string value = argv[++i];
+    int n = 0;
+    std::string error;
+    if (opt == "--compression") {
+      if (value == "palmdoc") options.compression = TextCompression::kPalmDoc;
+      else if (value == "zlib") options.compression = TextCompression::kZlib;
+      else return Usage("--compression is palmdoc or zlib");
+    } else if (opt == "--version") {
+      if (!ParseInt(value, &n) || n < 8 || n > 10) return Usage("--version is 8, 9 or 10");
+      options.dbVersion = n;
+    } else if (opt == "--document-id") {
+      if (!ParseInt(value, &n) || n < 0 || n > 0xFFFF) return Usage("--document-id is 0-65535");
+      options.documentId = n;
+    } else if (opt == "--record-size") {
+      if (!ParseInt(value, &n) || n < 32 || n > kMaxRecordTextSize) return Usage("--record-size is 32-16380");
+      options.recordTextSize = n;
+    } else if (opt == "--charmap") {
+      if (!ParseCharMap(value, &options.charMap, &error)) return Usage(error);
+    } else if (opt == "--format") {
+      if (value != "imp" && value != "lines") return Usage("--format is imp or lines");
+      format = value;
+    } else if (opt == "--name") {
+      name = value;
+    } else if (opt == "--empty-verse") {
+      emptyVerseText = value;
+    } else if (opt == "--copyright") {
+      options.copyright = value;
+    } else if (opt == "--books") {
+      size_t dash = value.find('-');
+      if (dash == std::string::npos || !ParseInt(value.substr(0, dash), &firstBook) ||
+          !ParseInt(value.substr(dash + 1), &lastBook) || firstBook < 1 || lastBook > 84 || firstBook > lastBook) {
+        return Usage("--books is FIRST-LAST, book numbers 1-84");
+      }
+      booksOption = value;
+    } else {
+      return Usage("unknown option " + opt);
+    }
+  }
+
+  std::string bytes;
+  if (!ReadWholeFile(source, &bytes)) {
+    std::cerr << "vellicor-db: cannot read " << source << "\n";
+    return 1;
+  }
+  SourceFormat kind = format == "imp"     ? SourceFormat::kImp
+                      : format == "lines" ? SourceFormat::kLines
+                                          : GuessSourceFormat(bytes);
+  std::vector<SourceVerse> verses;
+  ImportReport report;
+  bool imported =
+      kind == SourceFormat::kImp ? ImportImp(bytes, &verses, &report) : ImportLines(bytes, &verses, &report);
+  for (const auto& w : report.warnings) std::cerr << "warning: " << w << "\n";
+  if (!imported) {
+    for (const auto& e : report.errors) std::cerr << "error: " << e << "\n";
+    std::cerr << "vellicor-db: " << source << " could not be imported (" << report.errors.size() << " errors)\n";
+    return 1;
+  }
+
+  std::vector<SourceVerse> kept;
+  std::vector<std::string> leftOutBooks, emptyRefs;
+  int leftOut = 0;
+  for (auto& v : verses) {
+    if (v.book >= firstBook && v.book <= lastBook) {
+      if (v.text.empty()) {
+        // The reader takes a window whose first or second line is (nearly)
+        // empty for the end of the text; a marker keeps such verses readable.
+        emptyRefs.push_back(v.label);
+        v.text = emptyVerseText;
+      }
+      kept.push_back(std::move(v));
+      continue;
+    }
+    ++leftOut;
+    std::string book = BookEnglishName(v.book);
+    if (leftOutBooks.empty() || leftOutBooks.back() != book) leftOutBooks.push_back(book);
+  }
+
+  if (name.empty()) name = std::filesystem::path(outPath).stem().string();
+  bool lossless = true;
+  options.pdb.name = Utf8ToCp1252(name, &lossless);
+  options.pdb.creationTime = options.pdb.modificationTime = PalmTimeNow();
+
+  std::string pdb;
+  BuildResult result;
+  bool built = BuildTextDatabase(std::move(kept), options, &pdb, &result);
+  for (const auto& w : result.warnings) std::cerr << "warning: " << w << "\n";
+  if (!built) {
+    for (const auto& e : result.errors) std::cerr << "error: " << e << "\n";
+    std::cerr << "vellicor-db: " << outPath << " was not written\n";
+    return 1;
+  }
+  std::string error;
+  if (!WriteFileAtomically(outPath, pdb, &error)) {
+    std::cerr << "vellicor-db: " << error << "\n";
+    return 1;
+  }
+
+  std::cout << "source=" << source << "\n"
+            << "format=" << (kind == SourceFormat::kImp ? "imp" : "lines") << "\n"
+            << "entries=" << report.entries << "\n"
+            << "versesRead=" << report.verses << "\n"
+            << "versesWritten=" << result.verses << "\n"
+            << "emptyVerses=" << CountAndList(emptyRefs) << "\n"
+            << "emptyVerseText=" << emptyVerseText << "\n"
+            << "headingEntriesSkipped=" << report.headingEntries << " (with text: " << report.headingEntriesWithText
+            << ")\n"
+            << "notesDropped=" << report.notesDropped << "\n"
+            << "headingsDropped=" << report.headingsDropped << "\n"
+            << "usfmCodesRemoved=" << report.usfmCodes << "\n"
+            << "blanksInserted=" << report.blanksInserted << "\n"
+            << "malformedFragments=" << CountAndList(report.fallbackRefs) << "\n"
+            << "nonScriptureTextDropped=" << CountAndList(report.nonScriptureRefs) << "\n"
+            << "repairWarnings=" << report.warnings.size() << "\n"
+            << "charactersReplaced=" << result.replacedCharacters << "\n";
+  if (!booksOption.empty()) {
+    std::cout << "versesLeftOut=" << leftOut << (leftOutBooks.empty() ? "" : " (" + JoinList(leftOutBooks) + ")")
+              << "\n";
+  }
+  std::cout << "chapters=" << result.chapters << "\n"
+            << "textBytes=" << result.textBytes << "\n"
+            << "textRecords=" << result.textRecords << "\n"
+            << "indexEntries=" << result.indexEntries << "\n"
+            << "fileSize=" << pdb.size() << "\n";
+  return 0;
+}
+
+int Info(int argc, char** argv) {
+  if (argc != 3) return Usage("info needs FILE.pdb");
+  std::string bytes;
+  if (!ReadWholeFile(argv[2], &bytes)) {
+    std::cerr << "vellicor-db: cannot read " << argv[2] << "\n";
+    return 1;
+  }
+  InfoLines lines;
+  std::string error;
+  bool ok = DescribeDatabase(bytes, &lines, &error);
+  for (const auto& [name, value] : lines) std::cout << name << "=" << value << "\n";
+  if (!ok) {
+    std::cerr << "vellicor-db: " << argv[2] << ": " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int Show(int argc, char** argv) {
+  if (argc < 4) return Usage("show needs FILE.pdb and REFERENCE");
+  bool strongs = false, tags = false;
+  for (int i = 4; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--strongs") == 0) strongs = true;
+    else if (std::strcmp(argv[i], "--tags") == 0) tags = true;
+    else return Usage(std::string("unknown option ") + argv[i]);
+  }
+  bool pathOk = true, refOk = true;
+  std::string path = Utf8ToCp1252(argv[2], &pathOk);
+  std::string reference = Utf8ToCp1252(argv[3], &refOk);
+  if (!pathOk || !refOk) {
+    std::cerr << "vellicor-db: the path and the reference must be Windows-1252 text\n";
+    return 1;
+  }
+  // Host paths, not device paths.
+  ClearDeviceRoot();
+  ResetAllCoreState();
+  readerState.ShowStrongs = strongs ? 1 : 0;
+  readerState.ShowTags = tags ? 1 : 0;
+  if (OpenBible(path.c_str(), "bible", 0, 0) != 0) return 1;
+  if (!SetTargetFromText(reference.c_str())) return 1;
+  if (!GoToTarget() || readerState.ChapterText[0] == '\0') return 1;
+  std::string text = Cp1252ToUtf8(readerState.ChapterText);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  std::cout << out;
+  if (!out.empty() && out.back() != '\n') std::cout << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("");
+  std::string command = argv[1];
+  if (command == "build-text") return BuildText(argc, argv);
+  if (command == "info") return Info(argc, argv);
+  if (command == "show") return Show(argc, argv);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  return Usage("unknown command " + command);
+}

@@ -1,0 +1,114 @@
+// Builds a line-format Bible text database: record 0 is the 768-byte header
+// with the chapter index and the character map; the text records hold one
+// stream of lines in code page 1252 ("bb BBCCC" before each chapter, "V text"
+// per verse), cut only at line starts and compressed with PalmDoc or zlib.
+// Version 10 databases carry a zlib "<(c)>" copyright record at record 1 and
+// their text from record 5 on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/builder/pdb_writer.h"
+#include "tools/builder/source_import.h"
+
+enum class TextCompression : uint16_t { kPalmDoc = 2, kZlib = 4 };
+
+// The character map: every byte `text` of the stream is stored as `code`
+// (14-30), and the reader puts `text` back.
+struct CharMapPair {
+  uint8_t text;
+  uint8_t code;
+};
+
+struct TextDbOptions {
+  TextCompression compression = TextCompression::kZlib;
+  int dbVersion = 9;               // 8, 9 or 10
+  int documentId = 1;
+  int recordTextSize = 4096;       // decompressed bytes per record, at most 16380
+  int fileNumber = 1;              // the file number in the chapter index (1-15)
+  std::vector<CharMapPair> charMap;
+  PdbInfo pdb;                     // name, type, creator, dates
+  std::string copyright;           // UTF-8; version 10 only; empty: a public-domain notice
+};
+
+struct BuildResult {
+  std::vector<std::string> errors;    // any error: nothing is written
+  std::vector<std::string> warnings;  // characters replaced, with the verse
+  int replacedCharacters = 0;
+  int verses = 0;
+  int chapters = 0;
+  int textRecords = 0;
+  int indexEntries = 0;
+  size_t textBytes = 0;
+};
+
+constexpr int kTextDbHeaderSize = 768;
+constexpr int kChapterIndexCapacity = 164;
+constexpr int kMaxRecordTextSize = 16380;
+
+bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& options, std::string* pdb,
+                       BuildResult* result);
+
+// ---- The steps, exposed for tests -------------------------------------------
+
+// UTF-8 to code page 1252 after composing accents (NFC). A character the code
+// page lacks is replaced by a close equivalent where there is one (a figure
+// dash by "-", a thin space by a blank) and counted in *replaced; false when a
+// character has none, with the characters in *missing.
+bool EncodeCp1252(std::string_view utf8, std::string* out, int* replaced, std::string* missing);
+
+struct ChapterStart {
+  int book;
+  int chapter;
+  size_t offset;  // of its "bb" line in the stream
+};
+
+struct EncodedVerse {
+  int book, chapter, verse;
+  std::string text;  // code page 1252
+};
+
+// The stream of lines for verses sorted by book, chapter and verse.
+std::string MakeTextStream(const std::vector<EncodedVerse>& verses, std::vector<ChapterStart>* chapters);
+
+// Record boundaries: the offset where each record begins. Every record starts
+// at a line start and holds at most recordSize bytes; false when one line is
+// longer than that.
+bool CutIntoRecords(std::string_view stream, size_t recordSize, std::vector<size_t>* starts, std::string* error);
+
+struct ChapterIndexEntry {
+  uint16_t location;  // file << 12 | record
+  uint8_t book;
+  uint8_t firstChapter;
+};
+
+// One entry per group of ten chapters (1-10, 11-20, ...) of each book, in the
+// stream's order. The group 1-10 stores the record of its first chapter; later
+// groups store that record plus one, since the reader takes one off for
+// chapters 10 and above. False when the entries do not fit.
+bool BuildChapterIndex(const std::vector<ChapterStart>& chapters, const std::vector<size_t>& recordStarts,
+                       int firstTextRecord, int fileNumber, std::vector<ChapterIndexEntry>* index,
+                       std::string* error);
+
+struct TextDbHeaderFields {
+  uint8_t documentVersion = 1;
+  uint16_t dbVersion = 9;
+  uint16_t compression = 4;
+  uint32_t textLength = 0;  // the whole stream, informative
+  uint16_t lastTextRecord = 0;
+  uint16_t recordTextSize = 4096;
+  uint16_t documentId = 1;
+  uint16_t firstBook = 1;
+  uint16_t lastBook = 66;
+  std::vector<ChapterIndexEntry> index;
+  std::vector<CharMapPair> charMap;
+};
+
+std::string MakeTextDbHeader(const TextDbHeaderFields& fields);
+
+// Checks a character map: codes 14-30, each used once, no byte mapped twice,
+// no line feed, zero byte or code among the mapped bytes. False with *error.
+bool CheckCharMap(const std::vector<CharMapPair>& map, std::string* error);
