@@ -215,3 +215,14 @@ std::vector<std::string> ListBibleProjectFiles() {
   for (std::string& name : names) name = "\\My Documents\\Bible\\" + name;
   return names;
 }
+
+bool DeviceFileStamp(const char* devicePath, FileStamp* stamp) {
+  std::string host;
+  if (!devicePath || !MapDevicePath(devicePath, &host)) return false;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp->size = static_cast<int64_t>(st.st_size);
+  stamp->modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp->inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}

@@ -45,5 +45,16 @@ bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std
 // missing.
 std::vector<std::string> ListBibleProjectFiles();
 
+// What identifies one version of a file: a cache of its contents is good
+// while the stamp stays the same.
+struct FileStamp {
+  int64_t size = -1;
+  int64_t modifiedNs = 0;
+  uint64_t inode = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// False when the file does not exist or is not a regular file.
+bool DeviceFileStamp(const char* devicePath, FileStamp* stamp);
+
 // Test hook: when set, the n-th ReadAt from now on (1 = the next one) fails.
 void FailNthDeviceRead(int n);

@@ -5,6 +5,7 @@
 #include "reader/db/companion.h"
 #include "reader/db/discovery.h"
 #include "reader/db/pdb_file.h"
+#include "reader/db/record_cache.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/lang/tagged_text.h"
@@ -15,6 +16,7 @@ void ResetAllCoreState() {
   ResetLinks();
   ResetPdbFile();
   ResetTextDb();
+  ResetRecordCache();
   ResetDiscovery();
   ResetCompanion();
   ResetVerseWindow();

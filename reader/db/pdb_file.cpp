@@ -22,6 +22,7 @@ constexpr int kEntrySize = 8;
 // Two zero bytes after the data, so a record can be read as text.
 uint8_t recordBuffer[kMaxRecordSize + 2];
 uint8_t headerCopy[kHeaderCopySize];
+std::string headerCopyPath;
 wchar_t widePath[1200];
 std::string makerWebAddress = kDefaultMakerWebAddress;
 
@@ -86,7 +87,9 @@ const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* l
   int count = (header[kRecordCountOffset] << 8) | header[kRecordCountOffset + 1];
   // The whole record list must lie inside the file.
   if (uint64_t(kPdbHeaderSize) + uint64_t(kEntrySize) * count > uint64_t(fileSize)) return fail();
+  headerCopyPath.clear();
   if (!RefreshHeaderCopy(file, count, fileSize)) return fail();
+  headerCopyPath = path;
 
   if (n < 0 || n >= count) return fail();
   uint64_t start = 0, end = 0;
@@ -123,6 +126,8 @@ int ReadPdbRecordCount(const char* path) {
 
 const uint8_t* PdbHeaderCopy() { return headerCopy; }
 
+const char* PdbHeaderCopyPath() { return headerCopyPath.c_str(); }
+
 void SetMakerWebAddress(const char* address) { makerWebAddress = address ? address : kDefaultMakerWebAddress; }
 
 const char* MakerWebAddress() { return makerWebAddress.c_str(); }
@@ -131,6 +136,7 @@ void ResetPdbFile() {
   suppressFileErrors = false;
   std::memset(recordBuffer, 0, sizeof recordBuffer);
   std::memset(headerCopy, 0, sizeof headerCopy);
+  headerCopyPath.clear();
   widePath[0] = 0;
   makerWebAddress = kDefaultMakerWebAddress;
 }

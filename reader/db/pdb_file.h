@@ -25,6 +25,9 @@ int ReadPdbRecordCount(const char* path);
 // short record 0).
 const uint8_t* PdbHeaderCopy();
 
+// The path of the file the header copy was taken from ("" when none).
+const char* PdbHeaderCopyPath();
+
 // The web address shown in the "Cannot open file" messages (a setting).
 void SetMakerWebAddress(const char* address);
 const char* MakerWebAddress();

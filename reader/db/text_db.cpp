@@ -15,6 +15,7 @@
 #include "reader/db/byte_reader.h"
 #include "reader/db/companion.h"
 #include "reader/db/pdb_file.h"
+#include "reader/db/record_cache.h"
 
 char textBuffer[16380 + 2];
 int firstTextRecord = 1;
@@ -249,6 +250,18 @@ bool LoadTextRecord(TextDatabase* db, int fileNumber, int recordNumber) {
   currentFileNumber = fileNumber;
   db->loaded = false;
 
+  if (RecordCacheLoad(db->path, recordNumber, textBuffer)) {
+    // Callers may consult the header copy of the file read last.
+    if (std::strcmp(PdbHeaderCopyPath(), db->path) != 0) {
+      size_t headerLength = 0;
+      ReadPdbRecord(db->path, true, 0, &headerLength);
+    }
+    db->position = 0;
+    db->loaded = true;
+    GiveLexiconDocumentId(documentId);
+    return true;
+  }
+
   size_t length = 0;
   const uint8_t* raw = ReadPdbRecord(db->path, true, recordNumber, &length);
   if (!raw) return false;
@@ -268,6 +281,7 @@ bool LoadTextRecord(TextDatabase* db, int fileNumber, int recordNumber) {
   if (db->header.charMapSize != 0) ApplyCharMap(db->header, textBuffer, kTextSize);
 
   textBuffer[kTextSize - 1] = 0;
+  RecordCacheStore(db->path, recordNumber, textBuffer);
   db->position = 0;
   db->loaded = true;
   GiveLexiconDocumentId(documentId);
@@ -289,23 +303,32 @@ int ReadTextLine(TextDatabase* db, char* buffer, int capacity) {
   // A line that ended exactly at the record's end leaves the position there.
   if (db->position >= db->header.recordTextSize && !AdvanceRecord(db)) return endOfText();
 
+  // The position and record size live in locals while bytes are copied: the
+  // output buffer may alias nothing the compiler can prove, and this loop runs
+  // over every byte the reader shows or scans.
+  int position = db->position;
+  const int recordSize = db->header.recordTextSize;
+  const int breakFrom = capacity - 25;
   for (int i = 0; i < capacity; ++i) {
-    unsigned char c = static_cast<unsigned char>(textBuffer[db->position]);
+    unsigned char c = static_cast<unsigned char>(textBuffer[position]);
     if (c == '\n') {
       buffer[count++] = '\n';
       buffer[count] = 0;
-      ++db->position;
+      db->position = position + 1;
       return count;
     }
     // Long lines break before a word or a tag; the blank or "<" starts the next
     // line. Index 0 never breaks, so every call moves on.
-    if ((c == ' ' || c == '<') && i > 0 && i >= capacity - 25) break;
+    if ((c == ' ' || c == '<') && i > 0 && i >= breakFrom) break;
     if (c >= 32 || c == '\r') buffer[count++] = static_cast<char>(c);
-    ++db->position;
-    if (textBuffer[db->position] == 0 || db->position >= db->header.recordTextSize) {
+    ++position;
+    if (textBuffer[position] == 0 || position >= recordSize) {
+      db->position = position;
       if (!AdvanceRecord(db)) return endOfText();
+      position = db->position;
     }
   }
+  db->position = position;
   buffer[count] = 0;
   return count;
 }

@@ -1,6 +1,7 @@
 #include "reader/db/verse_window.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/msgbox.h"
 #include "reader/app/links.h"
@@ -31,6 +32,7 @@ constexpr const char* kChooseVerseNotice = " Please choose a verse contained in 
 
 bool bibleOpenedBefore = false;
 char scanLine[kVerseLineSize];
+
 
 VerseRef SlotRef(const VerseSlot& slot) { return VerseRef(slot.book, slot.chapter, slot.verse); }
 
@@ -64,6 +66,47 @@ bool TakeLineAsTop(const char* line) {
   return true;
 }
 
+// Where each chapter's first line (its "bb" line, or the first "<v" line of a
+// tagged text) was seen in the open Bible. A go-to to a chapter seen before
+// starts reading there instead of at the start of the index record, which
+// holds up to ten chapters; what it then reads is the same.
+struct StreamPosition {
+  int32_t file, record, offset;
+};
+std::unordered_map<uint32_t, StreamPosition> chapterStarts;
+
+uint32_t ChapterKey(int book, int chapter) { return (static_cast<uint32_t>(book) << 8) | (chapter & 0xFF); }
+
+void RememberChapterStart(const VerseRef& ref, const StreamPosition& at) {
+  if (ref.book == 0 || ref.chapter == 0) return;
+  chapterStarts.try_emplace(ChapterKey(ref.book, ref.chapter), at);
+}
+
+// Positions the stream at the first line of the target chapter when it has
+// been seen before in this file, at or after the record the index gives.
+bool SeekKnownChapterStart(int book, int chapter, int indexFile, int indexRecord) {
+  if (catholicOrder) return false;
+  auto it = chapterStarts.find(ChapterKey(book, chapter));
+  if (it == chapterStarts.end()) return false;
+  const StreamPosition at = it->second;
+  if (at.file != indexFile || at.record < indexRecord) return false;
+  // The file may have been replaced since: the line there must still be the
+  // chapter's first line.
+  if (!SeekTextPosition(openTextDb, at.file, at.record, at.offset)) return false;
+  bool still = false;
+  if (ReadTextLine(openTextDb, scanLine, kVerseLineCapacity) >= 3 &&
+      (IsChapterLine(scanLine) || IsVerseTagLine(scanLine))) {
+    VerseRef ref;
+    ParseMarkerLine(ref, scanLine);
+    still = ref.book == book && ref.chapter == chapter;
+  }
+  if (!still) {
+    chapterStarts.clear();
+    return false;
+  }
+  return SeekTextPosition(openTextDb, at.file, at.record, at.offset);
+}
+
 void RememberTarget() {
   VerseRef* recent = readerState.RecentRefs;
   std::memmove(recent + 1, recent, 3 * sizeof(VerseRef));
@@ -75,6 +118,7 @@ void RememberTarget() {
 void CloseBible() {
   if (openTextDb) InvalidateTextDb(openTextDb);
   openTextDb = nullptr;
+  chapterStarts.clear();
 }
 
 int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNames) {
@@ -194,13 +238,18 @@ bool ScanForTarget() {
   currentRef = VerseRef();
   const VerseRef target = TargetRef();
   for (int lines = 0; lines < kScanLineLimit; ++lines) {
+    StreamPosition lineStart{openTextDb->fileNumber, openTextDb->recordNumber, openTextDb->position};
     int n = ReadTextLine(openTextDb, scanLine, kVerseLineCapacity);
     if (n <= 0) return false;
     if (n < 3) continue;
     bool chapterLine = IsChapterLine(scanLine);
     bool verseTag = IsVerseTagLine(scanLine);
     if (chapterLine || verseTag) {
+      const VerseRef before = currentRef;
       ParseMarkerLine(currentRef, scanLine);
+      if (currentRef.book != before.book || currentRef.chapter != before.chapter) {
+        RememberChapterStart(currentRef, lineStart);
+      }
       bool sameChapter = currentRef.book == target.book && currentRef.chapter == target.chapter;
       bool targetBefore = target.book < currentRef.book ||
                           (target.book == currentRef.book && target.chapter < currentRef.chapter);
@@ -239,7 +288,9 @@ bool GoToTarget() {
       if (!readerState.startingUp) StopScriptSequencer();
     } else {
       if (record < firstTextRecord) record = firstTextRecord;
-      if (!GoToRecordStart(openTextDb, file, record)) {
+      if (SeekKnownChapterStart(readerState.CurrBook, readerState.CurrChapter, file, record)) {
+        moved = ScanForTarget();
+      } else if (!GoToRecordStart(openTextDb, file, record)) {
         if (showNotFound) {
           VerseRef target = TargetRef();
           char formatted[64];
@@ -580,4 +631,5 @@ void ResetVerseWindow() {
   currentRef = VerseRef();
   DbDir[0] = 0;
   bibleOpenedBefore = false;
+  chapterStarts.clear();
 }

@@ -292,3 +292,24 @@ TEST_F(VerseWindowTest, UnreadableRecordReportsOnlyAfterTheFirstGoTo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerseWindowTest, ReplacedFileIsReadAfresh) {
+  std::string path = MakeBible("Kjv.pdb");
+  ASSERT_EQ(OpenBible(path.c_str(), "KJV", 0, 0), 0);
+  ASSERT_TRUE(GoTo("John 3:16"));
+  ASSERT_TRUE(GoTo("Gen 2:3"));
+  // The same file replaced by another edition while it is open: earlier reads
+  // of it must not be shown again.
+  std::vector<FixtureVerse> verses = FixtureChapters(kChapters);
+  for (FixtureVerse& v : verses) v.text = "Revised " + v.text;
+  FixtureOptions options;
+  options.recordTextSize = 500;
+  ASSERT_TRUE(WriteFixtureBible(path, verses, options));
+  ASSERT_TRUE(GoTo("John 3:16"));
+  EXPECT_EQ(currentRef, VerseRef(43, 3, 16));
+  EXPECT_STREQ(verseWindow.slots[0].text, "16 Revised Verse 43.3.16 of the fixture text.\n");
+}
+
+}  // namespace
