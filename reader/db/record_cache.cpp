@@ -17,7 +17,10 @@ struct RecordCache {
   FileStamp stamp;
   std::unordered_map<int, std::string> records;
   size_t bytes = 0;
+  unsigned checkedInOperation = 0;  // the operation whose stamp check passed
 };
+
+unsigned operation = 1;
 
 RecordCache cache;
 
@@ -28,6 +31,7 @@ void Clear() {
 
 // True when the entries kept are those of this file as it is now.
 bool CurrentFor(const char* path) {
+  if (cache.checkedInOperation == operation && cache.path == path) return true;
   FileStamp now;
   if (!DeviceFileStamp(path, &now)) {
     Clear();
@@ -39,6 +43,7 @@ bool CurrentFor(const char* path) {
     cache.path = path;
     cache.stamp = now;
   }
+  cache.checkedInOperation = operation;
   return true;
 }
 
@@ -63,7 +68,10 @@ void RecordCacheStore(const char* path, int record, const char* text) {
   if (added) cache.bytes += length;
 }
 
+void BeginTextOperation() { ++operation; }
+
 void ResetRecordCache() {
+  ++operation;
   Clear();
   cache.path.clear();
   cache.stamp = FileStamp();

@@ -12,3 +12,7 @@ bool RecordCacheLoad(const char* path, int record, char* text);
 // Keeps a decoded record (text holds 16380 bytes).
 void RecordCacheStore(const char* path, int record, const char* text);
 void ResetRecordCache();
+
+// Marks the start of one reader operation (a go-to, a scroll): the file's stamp
+// is checked once per operation rather than at every record.
+void BeginTextOperation();

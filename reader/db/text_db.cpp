@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/msgbox.h"
@@ -172,6 +173,7 @@ bool AdvanceRecord(TextDatabase* db) {
 }  // namespace
 
 TextDatabase* OpenTextDb(const char* path, int fileNumber) {
+  BeginTextOperation();
   TextDatabase* db = &database;
   chapterIndexHeader = nullptr;
   verseTagStyle = false;
@@ -310,6 +312,27 @@ int ReadTextLine(TextDatabase* db, char* buffer, int capacity) {
   const int recordSize = db->header.recordTextSize;
   const int breakFrom = capacity - 25;
   for (int i = 0; i < capacity; ++i) {
+    // Most bytes are plain text well before the break zone and the record's
+    // end: find the line feed and copy up to it in one go. The byte before a
+    // zero or the record's end is left to the step below, which moves on to
+    // the next record.
+    if (i < breakFrom && position + 1 < recordSize) {
+      int span = std::min(breakFrom - i, recordSize - 1 - position);
+      const char* run = textBuffer + position;
+      int plain = static_cast<int>(strnlen(run, static_cast<size_t>(span) + 1));
+      if (plain > span) plain = span;
+      // The last byte of the run is handled singly: it is followed by a zero.
+      if (plain < span + 1 && plain > 0 && run[plain] == 0) --plain;
+      const char* feed = static_cast<const char*>(std::memchr(run, '\n', static_cast<size_t>(plain)));
+      int n = feed ? static_cast<int>(feed - run) : plain;
+      for (int k = 0; k < n; ++k) {
+        unsigned char b = static_cast<unsigned char>(run[k]);
+        if (b >= 32 || b == '\r') buffer[count++] = static_cast<char>(b);
+      }
+      position += n;
+      i += n;
+      if (i >= capacity) break;
+    }
     unsigned char c = static_cast<unsigned char>(textBuffer[position]);
     if (c == '\n') {
       buffer[count++] = '\n';
