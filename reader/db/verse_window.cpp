@@ -8,7 +8,6 @@
 #include "reader/app/text_utils.h"
 #include "reader/db/discovery.h"
 #include "reader/db/record_cache.h"
-#include "reader/db/word_index_window.h"
 #include "reader/lang/tagged_text.h"
 #include "reader/nav/target.h"
 
@@ -141,6 +140,15 @@ int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNa
 
   TextDatabase* db = OpenTextDb(pathCopy, fileNumber);
   if (!db) return -1;
+  if (dbCompression == 5) {
+    // Word-index Bibles are read by the word-index reader, which this build
+    // does not have yet; refuse rather than show an empty window.
+    std::wstring text = NarrowToWide(pathCopy);
+    text += L"\r\nWord-index Bible files cannot be read by this version of the reader.";
+    MessageBox(text, L" - invalid file (or need newer reader)", MB_OK | MB_ICONEXCLAMATION);
+    InvalidateTextDb(db);
+    return -1;
+  }
   openTextDb = db;
 
   if (bibleOpenedBefore) {
@@ -164,7 +172,7 @@ int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNa
   currentFileNumber = fileNumber;
   InvalidateTextDb(db);
 
-  if (WordIndexBibleOpen() || (pathCopy[0] == 0 && !keepNames)) {
+  if (pathCopy[0] == 0 && !keepNames) {
     RefillWindow();
   } else if (!GoToTarget()) {
     if (GoToRecordStart(db, fileNumber, firstTextRecord)) RefillWindow();
@@ -194,7 +202,6 @@ int ReopenBible() {
 
 int ReadVerseIntoSlot(int slotIndex, bool forWordIndexNext) {
   if (!openTextDb || slotIndex < 0 || slotIndex >= kWindowSlots) return -1;
-  if (WordIndexBibleOpen()) return ReadWordIndexVerseIntoSlot(slotIndex, forWordIndexNext);
   VerseSlot& slot = verseWindow.slots[slotIndex];
   for (int tries = 0; tries < kSlotReadTries; ++tries) {
     int n = ReadTextLine(openTextDb, slot.text, kVerseLineCapacity);
@@ -230,11 +237,6 @@ void RefillWindow() {
 
 bool ScanForTarget() {
   if (!openTextDb) return false;
-  if (WordIndexBibleOpen()) {
-    RefillWindow();
-    showNotFound = true;
-    return true;
-  }
   currentRef = VerseRef();
   const VerseRef target = TargetRef();
   for (int lines = 0; lines < kScanLineLimit; ++lines) {
@@ -278,15 +280,10 @@ bool GoToTarget() {
   BeginTextOperation();
   RememberTarget();
   bool moved = false;
-  if ((openTextDb || WordIndexBibleOpen()) && readerState.refHasBook) {
+  if (openTextDb && readerState.refHasBook) {
     NormalizeTarget();
     if (readerState.CurrVerse < 1) readerState.CurrVerse = 1;
     redrawRequested = true;
-    if (WordIndexBibleOpen()) {
-      RefillWindow();
-      showNotFound = true;
-      return true;
-    }
     int file = 0;
     int record = LookupChapterIndex(readerState.CurrBook, readerState.CurrChapter, &file);
     if (file > 3) file = defaultFileNumber;
@@ -407,7 +404,6 @@ void BackUpToPreviousVerse(int wantedVerse) {
 bool ScrollBackOne() {
   if (!openTextDb) return false;
   if (currentRef.book == 1 && currentRef.chapter == 1 && currentRef.verse == 1) return false;
-  if (WordIndexBibleOpen()) return ScrollBackOneWordIndex();
   const VerseSlot& top = verseWindow.slots[0];
   int offset = top.offset;
   int before = offset;
@@ -439,7 +435,7 @@ void ScrollVerses(int n) {
     for (int k = 0; k < n; ++k) {
       std::memmove(&slots[0], &slots[1], (kWindowSlots - 1) * sizeof(VerseSlot));
       currentRef = SlotRef(slots[10]);
-      if (ReadVerseIntoSlot(11, true) < 0) return;
+      if (ReadVerseIntoSlot(11, false) < 0) return;
       currentRef = SlotRef(slots[0]);
     }
     ComposeWindowText();
@@ -451,15 +447,7 @@ void ScrollVerses(int n) {
       int verse = slots[1].verse - 1;
       currentRef.verse = static_cast<uint8_t>(verse < 1 ? 1 : verse);
     }
-    if (!ScrollBackOne()) {
-      if (WordIndexBibleOpen() && k > 0) ComposeWindowText();
-      return;
-    }
-    if (WordIndexBibleOpen()) {
-      // The slots have moved down by one.
-      if (k + 1 == -n) ComposeWindowText();
-      continue;
-    }
+    if (!ScrollBackOne()) return;
     if (verseTagStyle && currentRef.verse > 1) {
       const VerseRef from = currentRef;
       readerState.CurrBook = from.book;
@@ -566,11 +554,6 @@ void ComposeWindowText() {
       text[length] = 0;
     }
     if (length > 2) {
-      // A word-index verse has no line feed of its own.
-      if (WordIndexBibleOpen() && readerState.Format == 0 && length > start && length + 1 < kTextBufferSize) {
-        text[length++] = '\n';
-        text[length] = 0;
-      }
       // Only the line feed that ends this slot's own text is converted.
       if (length > start && text[length - 1] == '\n') {
         bool hasReturn = length - 1 > start && text[length - 2] == '\r';  // the end of the text
