@@ -16,12 +16,16 @@
 #include "platform/device.h"
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
+#include "reader/db/companion.h"
 #include "reader/db/verse_window.h"
 #include "reader/nav/target.h"
 #include "tools/builder/book_names.h"
+#include "tools/builder/companion_tool.h"
 #include "tools/builder/pdb_inspect.h"
 #include "tools/builder/source_import.h"
+#include "tools/builder/tagged_text_writer.h"
 #include "tools/builder/text_db_writer.h"
+#include "tools/builder/word_index_writer.h"
 
 namespace {
 
@@ -30,12 +34,16 @@ const char kUsage[] =
     "  vellicor-db build-text SOURCE OUT.pdb [--compression palmdoc|zlib] [--version 8|9|10]\n"
     "      [--document-id N] [--record-size N] [--charmap FROM=TO,...] [--format imp|lines]\n"
     "      [--name NAME] [--books FIRST-LAST] [--copyright TEXT] [--empty-verse TEXT]\n"
+    "      [--tagged strongs|greek|hebrew]  (Strong's tags DocumentId 12, Greek parse tags 16, Hebrew 10)\n"
+    "  vellicor-db lookup COMPANION.pdb KEY [--at REFERENCE]\n"
+    "  vellicor-db build-words SOURCE OUT.pdb [--no-labels] [--document-id N] [--record-size N]\n"
+    "      [--format imp|lines] [--name NAME] [--books FIRST-LAST] [--empty-verse TEXT]\n"
     "  vellicor-db info FILE.pdb\n"
     "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";
-  std::cerr << kUsage;
+  std::cerr << kUsage << kCompanionToolUsage;
   return 2;
 }
 
@@ -137,6 +145,8 @@ int BuildText(int argc, char** argv) {
   TextDbOptions options;
   std::string format, name, booksOption, emptyVerseText;
   int firstBook = 1, lastBook = 84;
+  bool tagged = false, documentIdGiven = false;
+  TaggedKind taggedKind = TaggedKind::kStrongs;
   for (int i = 4; i < argc; ++i) {
     std::string opt = argv[i];
     if (i + 1 >= argc) return Usage("option " + opt + " needs a value");
@@ -153,6 +163,13 @@ int BuildText(int argc, char** argv) {
     } else if (opt == "--document-id") {
       if (!ParseInt(value, &n) || n < 0 || n > 0xFFFF) return Usage("--document-id is 0-65535");
       options.documentId = n;
+      documentIdGiven = true;
+    } else if (opt == "--tagged") {
+      if (value == "strongs") taggedKind = TaggedKind::kStrongs;
+      else if (value == "greek") taggedKind = TaggedKind::kGreek;
+      else if (value == "hebrew") taggedKind = TaggedKind::kHebrew;
+      else return Usage("--tagged is strongs, greek or hebrew");
+      tagged = true;
     } else if (opt == "--record-size") {
       if (!ParseInt(value, &n) || n < 32 || n > kMaxRecordTextSize) return Usage("--record-size is 32-16380");
       options.recordTextSize = n;
@@ -187,6 +204,8 @@ int BuildText(int argc, char** argv) {
   SourceFormat kind = format == "imp"     ? SourceFormat::kImp
                       : format == "lines" ? SourceFormat::kLines
                                           : GuessSourceFormat(bytes);
+  int strongsMarked = 0;
+  if (tagged && kind == SourceFormat::kImp) bytes = MarkStrongsNumbers(bytes, &strongsMarked);
   std::vector<SourceVerse> verses;
   ImportReport report;
   bool imported =
@@ -196,6 +215,18 @@ int BuildText(int argc, char** argv) {
     for (const auto& e : report.errors) std::cerr << "error: " << e << "\n";
     std::cerr << "vellicor-db: " << source << " could not be imported (" << report.errors.size() << " errors)\n";
     return 1;
+  }
+  TaggedReport taggedReport;
+  if (tagged) {
+    std::vector<std::string> errors, warnings;
+    bool ok = FinishTaggedVerses(&verses, taggedKind, &errors, &warnings, &taggedReport);
+    for (const auto& w : warnings) std::cerr << "warning: " << w << "\n";
+    if (!ok) {
+      for (const auto& e : errors) std::cerr << "error: " << e << "\n";
+      std::cerr << "vellicor-db: " << source << ": tags not valid (" << errors.size() << " errors)\n";
+      return 1;
+    }
+    if (!documentIdGiven) options.documentId = DefaultDocumentId(taggedKind);
   }
 
   std::vector<SourceVerse> kept;
@@ -254,6 +285,10 @@ int BuildText(int argc, char** argv) {
             << "nonScriptureTextDropped=" << CountAndList(report.nonScriptureRefs) << "\n"
             << "repairWarnings=" << report.warnings.size() << "\n"
             << "charactersReplaced=" << result.replacedCharacters << "\n";
+  if (tagged) {
+    std::cout << "tags=" << taggedReport.tags << "\n"
+              << "versesTransliterated=" << taggedReport.transliterated << "\n";
+  }
   if (!booksOption.empty()) {
     std::cout << "versesLeftOut=" << leftOut << (leftOutBooks.empty() ? "" : " (" + JoinList(leftOutBooks) + ")")
               << "\n";
@@ -262,6 +297,111 @@ int BuildText(int argc, char** argv) {
             << "textBytes=" << result.textBytes << "\n"
             << "textRecords=" << result.textRecords << "\n"
             << "indexEntries=" << result.indexEntries << "\n"
+            << "fileSize=" << pdb.size() << "\n";
+  return 0;
+}
+
+// A word-index Bible (compression 5) from the same sources as build-text.
+int BuildWords(int argc, char** argv) {
+  if (argc < 4) return Usage("build-words needs SOURCE and OUT.pdb");
+  std::string source = argv[2], outPath = argv[3];
+  WordIndexOptions options;
+  std::string format, name, emptyVerseText;
+  int firstBook = 1, lastBook = 84;
+  for (int i = 4; i < argc; ++i) {
+    std::string opt = argv[i];
+    if (opt == "--no-labels") {
+      options.noVerseLabels = true;
+      continue;
+    }
+    if (i + 1 >= argc) return Usage("option " + opt + " needs a value");
+    std::string value = argv[++i];
+    int n = 0;
+    if (opt == "--document-id") {
+      if (!ParseInt(value, &n) || n < 0 || n > 0xFFFF) return Usage("--document-id is 0-65535");
+      options.documentId = n;
+    } else if (opt == "--record-size") {
+      if (!ParseInt(value, &n) || n < 1024 || n > 65000) return Usage("--record-size is 1024-65000");
+      options.recordLimit = static_cast<size_t>(n);
+    } else if (opt == "--format") {
+      if (value != "imp" && value != "lines") return Usage("--format is imp or lines");
+      format = value;
+    } else if (opt == "--name") {
+      name = value;
+    } else if (opt == "--empty-verse") {
+      emptyVerseText = value;
+    } else if (opt == "--books") {
+      size_t dash = value.find('-');
+      if (dash == std::string::npos || !ParseInt(value.substr(0, dash), &firstBook) ||
+          !ParseInt(value.substr(dash + 1), &lastBook) || firstBook < 1 || lastBook > 84 || firstBook > lastBook) {
+        return Usage("--books is FIRST-LAST, book numbers 1-84");
+      }
+    } else {
+      return Usage("unknown option " + opt);
+    }
+  }
+  std::string bytes;
+  if (!ReadWholeFile(source, &bytes)) {
+    std::cerr << "vellicor-db: cannot read " << source << "\n";
+    return 1;
+  }
+  SourceFormat kind = format == "imp"     ? SourceFormat::kImp
+                      : format == "lines" ? SourceFormat::kLines
+                                          : GuessSourceFormat(bytes);
+  std::vector<SourceVerse> verses;
+  ImportReport report;
+  bool imported =
+      kind == SourceFormat::kImp ? ImportImp(bytes, &verses, &report) : ImportLines(bytes, &verses, &report);
+  for (const auto& w : report.warnings) std::cerr << "warning: " << w << "\n";
+  if (!imported) {
+    for (const auto& e : report.errors) std::cerr << "error: " << e << "\n";
+    std::cerr << "vellicor-db: " << source << " could not be imported (" << report.errors.size() << " errors)\n";
+    return 1;
+  }
+  std::vector<SourceVerse> kept;
+  std::vector<std::string> emptyRefs;
+  for (auto& v : verses) {
+    if (v.book < firstBook || v.book > lastBook) continue;
+    if (v.text.empty()) {
+      emptyRefs.push_back(v.label);
+      v.text = emptyVerseText;
+    }
+    kept.push_back(std::move(v));
+  }
+  if (name.empty()) name = std::filesystem::path(outPath).stem().string();
+  bool lossless = true;
+  options.pdb.name = Utf8ToCp1252(name, &lossless);
+  options.pdb.creationTime = options.pdb.modificationTime = PalmTimeNow();
+
+  std::string pdb;
+  WordIndexResult result;
+  bool built = BuildWordIndexDatabase(std::move(kept), options, &pdb, &result);
+  for (const auto& w : result.warnings) std::cerr << "warning: " << w << "\n";
+  std::string error;
+  if (!built || !WriteFileAtomically(outPath, pdb, &error)) {
+    for (const auto& e : result.errors) std::cerr << "error: " << e << "\n";
+    if (!error.empty()) std::cerr << "vellicor-db: " << error << "\n";
+    std::cerr << "vellicor-db: " << outPath << " was not written\n";
+    return 1;
+  }
+  auto first = [](const std::vector<std::string>& refs) {
+    std::vector<std::string> some(refs.begin(), refs.begin() + std::min<size_t>(refs.size(), 5));
+    return std::to_string(refs.size()) + (some.empty() ? "" : " (" + JoinList(some) + (refs.size() > 5 ? ", ..." : "") + ")");
+  };
+  std::cout << "source=" << source << "\n"
+            << "versesWritten=" << result.verses << "\n"
+            << "emptyVerses=" << CountAndList(emptyRefs) << "\n"
+            << "books=" << result.books << "\n"
+            << "words=" << result.words << "\n"
+            << "tokens=" << result.tokens << "\n"
+            << "digrams=" << result.digrams << "\n"
+            << "dictionaries=" << result.dictionaries << "\n"
+            << "dictionaryBytes=" << result.dictionaryBytes << "\n"
+            << "tokenBytes=" << result.tokenBytes << "\n"
+            << "textRecords=" << result.textRecords << "\n"
+            << "charactersReplaced=" << result.replacedCharacters << "\n"
+            << "versesWithOtherSpacing=" << first(result.otherSpacing) << "\n"
+            << "versesNotExact=" << first(result.notExact) << "\n"
             << "fileSize=" << pdb.size() << "\n";
   return 0;
 }
@@ -319,16 +459,59 @@ int Show(int argc, char** argv) {
   return 0;
 }
 
+// Looks KEY up in a companion database through the reader's own lookup and
+// prints companionText (and the entry's title line). With --at, a bare note
+// number is taken for a note of that verse.
+int Lookup(int argc, char** argv) {
+  if (argc < 4) return Usage("lookup needs COMPANION.pdb and KEY");
+  std::string at;
+  for (int i = 4; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc) at = argv[++i];
+    else return Usage(std::string("unknown option ") + argv[i]);
+  }
+  bool pathOk = true, keyOk = true, atOk = true;
+  std::string path = Utf8ToCp1252(argv[2], &pathOk);
+  std::string key = Utf8ToCp1252(argv[3], &keyOk);
+  std::string reference = Utf8ToCp1252(at, &atOk);
+  if (!pathOk || !keyOk || !atOk) {
+    std::cerr << "vellicor-db: the path, the key and the reference must be Windows-1252 text\n";
+    return 1;
+  }
+  ClearDeviceRoot();
+  ResetAllCoreState();
+  if (!reference.empty()) {
+    VerseRef ref;
+    if (!ParseReference(reference.c_str(), ref)) return 1;
+    VerseSlot& slot = verseWindow.slots[0];
+    slot.book = ref.book;
+    slot.chapter = ref.chapter;
+    slot.verse = ref.verse;
+    tappedTagSlot = 0;
+    companionKind = 2;
+  }
+  bool found = LookupCompanion(path.c_str(), key.c_str());
+  std::cout << Cp1252ToUtf8(companionText) << "\n";
+  if (entryTitle[0]) std::cout << "entryTitle=" << Cp1252ToUtf8(entryTitle) << "\n";
+  return found ? 0 : 1;
+}
+
+std::vector<std::string> ArgsAfterCommand(int argc, char** argv) { return std::vector<std::string>(argv + 2, argv + argc); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage("");
   std::string command = argv[1];
   if (command == "build-text") return BuildText(argc, argv);
+  if (command == "build-words") return BuildWords(argc, argv);
   if (command == "info") return Info(argc, argv);
   if (command == "show") return Show(argc, argv);
+  if (command == "lookup") return Lookup(argc, argv);
+  if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
+  if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
+  if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << kUsage;
+    std::cout << kUsage << kCompanionToolUsage;
     return 0;
   }
   return Usage("unknown command " + command);

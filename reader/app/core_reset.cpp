@@ -10,6 +10,8 @@
 #include "reader/db/verse_window.h"
 #include "reader/lang/tagged_text.h"
 #include "reader/nav/target.h"
+#include "reader/nav/verse_list.h"
+#include "reader/search/search_db.h"
 
 void ResetAllCoreState() {
   ResetReaderState();
@@ -22,5 +24,7 @@ void ResetAllCoreState() {
   ResetVerseWindow();
   ResetTagList();
   ResetTargetHelpers();
+  ResetVerseLists();
+  ResetSearchDb();
   catholicOrder = false;
 }

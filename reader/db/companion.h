@@ -1,19 +1,47 @@
-// The companion database of the open Bible (notes or a dictionary) and the
-// buffer every companion lookup writes into. The set-up decides, from the
-// Bible's short name, which companion belongs to it and whether the Bible
-// follows the deuterocanonical book order.
+// The companion databases of the open Bible: verse notes (DocumentId 41, found
+// through an id table), dictionaries keyed by number (found through a record
+// table), the daily-reading plan and the copyright record of version-10
+// Bibles. Every lookup writes its result, or its error as text, into
+// companionText; nothing here shows a message box.
 #pragma once
 
+#include <cstdint>
+
 constexpr int kCompanionTextSize = 16382;
+constexpr int kEntryTitleSize = 64 + 1;
 
 extern char companionText[kCompanionTextSize];
+// The title line of the last dictionary or note entry found.
+extern char entryTitle[kEntryTitleSize];
 extern int companionKind;      // 0 none, 1 dictionary, 2 verse notes
-extern bool dictionaryMode;
+extern bool dictionaryMode;    // results of a notes lookup begin with the key
+extern bool copyrightMode;     // LookupCompanion fetches the copyright record
+extern bool keepLineBreaks;    // line feeds in note texts stay
 extern bool showCompanionLine;
+// The companion file name SetUpCompanion chose ("" for none).
 extern char companionName[64];
+// The verse-window slot whose verse a notes lookup with a bare note number
+// uses: the lexicon window sets it to the slot TagAt reported for the tag
+// tapped last, or to tappedSlot in its verse-note mode. A value outside the
+// window stands for the shown verse.
+extern int tappedTagSlot;
 
-// Works out the companion of the open Bible. With a key, looks it up and
-// returns companionText; with none (nullptr), only the set-up is done.
+// Works out the companion of the open Bible from its short name and the shown
+// book. With a key, looks the key up and returns companionText; with none
+// (nullptr), only the set-up is done and the result is nullptr.
 const char* SetUpCompanion(const char* key);
+// Looks key up in the companion database at path. True when the database was
+// read and, for notes and dictionaries, the entry found.
+bool LookupCompanion(const char* path, const char* key);
+// The month entry ("1" to "12") of the plan "DailyBible" beside the Bible.
+bool LookupDaily(const char* key);
+// The "<(c)>" text of the current Bible (a version-10 Bible) into
+// companionText, which is returned.
+const char* LoadBibleCopyright();
+// "40.5.3.1" -> bytes 40, 5, 3, 1; "17" -> 17; "Intro" -> bytes 'i','n','t','r'.
+uint32_t NoteIdFromText(const char* text);
+// DbDir, a separator, the name and ".pdb" (unless already there). The result
+// stays valid until the next call.
+const char* BuildDbPath(const char* name);
 
 void ResetCompanion();

@@ -8,6 +8,7 @@
 #include "reader/app/text_utils.h"
 #include "reader/db/discovery.h"
 #include "reader/db/record_cache.h"
+#include "reader/db/word_index_window.h"
 #include "reader/lang/tagged_text.h"
 #include "reader/nav/target.h"
 
@@ -108,10 +109,14 @@ bool SeekKnownChapterStart(int book, int chapter, int indexFile, int indexRecord
   return SeekTextPosition(openTextDb, at.file, at.record, at.offset);
 }
 
+// The target goes to the front of the recent places behind Back, unless it is
+// already one of the two newest.
 void RememberTarget() {
   VerseRef* recent = readerState.RecentRefs;
+  const VerseRef target = TargetRef();
+  if (target == recent[0] || target == recent[1]) return;
   std::memmove(recent + 1, recent, 3 * sizeof(VerseRef));
-  recent[0] = TargetRef();
+  recent[0] = target;
 }
 
 }  // namespace
@@ -140,15 +145,6 @@ int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNa
 
   TextDatabase* db = OpenTextDb(pathCopy, fileNumber);
   if (!db) return -1;
-  if (dbCompression == 5) {
-    // Word-index Bibles are read by the word-index reader, which this build
-    // does not have yet; refuse rather than show an empty window.
-    std::wstring text = NarrowToWide(pathCopy);
-    text += L"\r\nWord-index Bible files cannot be read by this version of the reader.";
-    MessageBox(text, L" - invalid file (or need newer reader)", MB_OK | MB_ICONEXCLAMATION);
-    InvalidateTextDb(db);
-    return -1;
-  }
   openTextDb = db;
 
   if (bibleOpenedBefore) {
@@ -172,7 +168,7 @@ int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNa
   currentFileNumber = fileNumber;
   InvalidateTextDb(db);
 
-  if (pathCopy[0] == 0 && !keepNames) {
+  if (WordIndexBibleOpen() || (pathCopy[0] == 0 && !keepNames)) {
     RefillWindow();
   } else if (!GoToTarget()) {
     if (GoToRecordStart(db, fileNumber, firstTextRecord)) RefillWindow();
@@ -202,6 +198,7 @@ int ReopenBible() {
 
 int ReadVerseIntoSlot(int slotIndex, bool forWordIndexNext) {
   if (!openTextDb || slotIndex < 0 || slotIndex >= kWindowSlots) return -1;
+  if (WordIndexBibleOpen()) return ReadWordIndexVerseIntoSlot(slotIndex, forWordIndexNext);
   VerseSlot& slot = verseWindow.slots[slotIndex];
   for (int tries = 0; tries < kSlotReadTries; ++tries) {
     int n = ReadTextLine(openTextDb, slot.text, kVerseLineCapacity);
@@ -237,6 +234,11 @@ void RefillWindow() {
 
 bool ScanForTarget() {
   if (!openTextDb) return false;
+  if (WordIndexBibleOpen()) {
+    RefillWindow();
+    showNotFound = true;
+    return true;
+  }
   currentRef = VerseRef();
   const VerseRef target = TargetRef();
   for (int lines = 0; lines < kScanLineLimit; ++lines) {
@@ -280,10 +282,15 @@ bool GoToTarget() {
   BeginTextOperation();
   RememberTarget();
   bool moved = false;
-  if (openTextDb && readerState.refHasBook) {
+  if ((openTextDb || WordIndexBibleOpen()) && readerState.refHasBook) {
     NormalizeTarget();
     if (readerState.CurrVerse < 1) readerState.CurrVerse = 1;
     redrawRequested = true;
+    if (WordIndexBibleOpen()) {
+      RefillWindow();
+      showNotFound = true;
+      return true;
+    }
     int file = 0;
     int record = LookupChapterIndex(readerState.CurrBook, readerState.CurrChapter, &file);
     if (file > 3) file = defaultFileNumber;
@@ -404,6 +411,7 @@ void BackUpToPreviousVerse(int wantedVerse) {
 bool ScrollBackOne() {
   if (!openTextDb) return false;
   if (currentRef.book == 1 && currentRef.chapter == 1 && currentRef.verse == 1) return false;
+  if (WordIndexBibleOpen()) return ScrollBackOneWordIndex();
   const VerseSlot& top = verseWindow.slots[0];
   int offset = top.offset;
   int before = offset;
@@ -435,7 +443,7 @@ void ScrollVerses(int n) {
     for (int k = 0; k < n; ++k) {
       std::memmove(&slots[0], &slots[1], (kWindowSlots - 1) * sizeof(VerseSlot));
       currentRef = SlotRef(slots[10]);
-      if (ReadVerseIntoSlot(11, false) < 0) return;
+      if (ReadVerseIntoSlot(11, true) < 0) return;
       currentRef = SlotRef(slots[0]);
     }
     ComposeWindowText();
@@ -447,7 +455,15 @@ void ScrollVerses(int n) {
       int verse = slots[1].verse - 1;
       currentRef.verse = static_cast<uint8_t>(verse < 1 ? 1 : verse);
     }
-    if (!ScrollBackOne()) return;
+    if (!ScrollBackOne()) {
+      if (WordIndexBibleOpen() && k > 0) ComposeWindowText();
+      return;
+    }
+    if (WordIndexBibleOpen()) {
+      // The slots have moved down by one.
+      if (k + 1 == -n) ComposeWindowText();
+      continue;
+    }
     if (verseTagStyle && currentRef.verse > 1) {
       const VerseRef from = currentRef;
       readerState.CurrBook = from.book;
@@ -554,6 +570,11 @@ void ComposeWindowText() {
       text[length] = 0;
     }
     if (length > 2) {
+      // A word-index verse has no line feed of its own.
+      if (WordIndexBibleOpen() && readerState.Format == 0 && length > start && length + 1 < kTextBufferSize) {
+        text[length++] = '\n';
+        text[length] = 0;
+      }
       // Only the line feed that ends this slot's own text is converted.
       if (length > start && text[length - 1] == '\n') {
         bool hasReturn = length - 1 > start && text[length - 2] == '\r';  // the end of the text

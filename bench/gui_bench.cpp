@@ -1,0 +1,65 @@
+// The reader's windows at work: one hundred movement commands sent to the main
+// frame (each moves, composes the window, fills the text control and saves the
+// position), on the demo device's KJV, on Qt's offscreen platform.
+//   VELLICOR_DEMO_DEVICE=demo build/bench/gui_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "bench_common.h"
+#include "platform/device.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "reader/app/core_reset.h"
+#include "reader/nav/verse_list.h"
+#include "reader/res/resource_ids.h"
+#include "reader/shell/main_frame.h"
+#include "reader/shell/reader_app.h"
+
+namespace {
+
+struct Reader {
+  std::unique_ptr<CReaderApp> app;
+  std::string registry;
+  bool ok = false;
+
+  Reader() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!EnsureWindowSystem()) return;
+    const char* device = std::getenv("VELLICOR_DEMO_DEVICE");
+    std::string root = device && *device ? device : "demo";
+    ResetAllCoreState();
+    ResetVerseLists();
+    if (!SetDeviceRoot(root)) return;
+    // The position is saved at every move: into a copy, not the demo's file.
+    registry = (std::filesystem::temp_directory_path() / "vellicor-gui-bench.reg").string();
+    std::error_code ec;
+    std::filesystem::copy_file(root + "/registry.reg", registry, std::filesystem::copy_options::overwrite_existing, ec);
+    SetProfileFile(registry);
+    SetMessageBoxHook([](const std::wstring&, const std::wstring&, unsigned type) { return FirstButton(type); });
+    app = std::make_unique<CReaderApp>();
+    ok = app->InitInstance() && app->Frame()->View().BibleOpen;
+    if (ok) app->PumpMessages();
+  }
+};
+
+void BM_HundredMovementCommands(benchmark::State& state) {
+  static Reader reader;
+  if (!reader.ok) {
+    state.SkipWithError("the demo device's KJV could not be opened (make it with ./setup)");
+    return;
+  }
+  CMainFrame& frame = *reader.app->Frame();
+  const unsigned kCommands[] = {ID_NEXT_VERSE, ID_NEXT_CHAPTER, ID_NEXT_VERSE, ID_PREV_VERSE,
+                                ID_NEXT_BOOK,  ID_PREV_CHAPTER, ID_NEXT_VERSE, ID_PREV_BOOK,
+                                ID_NEXT_CHAPTER, ID_PREV_VERSE};
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) frame.SendCommand(kCommands[i % 10]);
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_HundredMovementCommands)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The application object on QApplication, and the services around the loop.
+#include "platform/qt/app.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <map>
+#include <memory>
+
+#include "platform/codepage.h"
+#include "platform/device.h"
+#include "platform/msgbox.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/qt_private.h"
+#include "platform/registry.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+std::wstring& AppName() {
+  static std::wstring name = L"Vellicor";
+  return name;
+}
+
+bool g_quitPosted = false;
+int g_quitCode = 0;
+// Qt's exit outside a running loop would make every later modal loop return
+// at once; it is called only while Run() is in its loop.
+bool g_loopRunning = false;
+
+ProgramStartHook& StartHook() {
+  static ProgramStartHook hook;
+  return hook;
+}
+
+std::map<unsigned, std::unique_ptr<QTimer>>& ThreadTimers() {
+  static std::map<unsigned, std::unique_ptr<QTimer>> timers;
+  return timers;
+}
+
+// F1 anywhere asks the active top-level window for help (WM_HELP).
+class HelpKeyFilter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    if (!window) return false;
+    if (CWnd* wnd = CWnd::FromWidget(window)) return wnd->OnHelp();
+    return false;
+  }
+};
+
+QWidget* BoxParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (g_app && g_app->m_pMainWnd) return g_app->m_pMainWnd->Widget();
+  return nullptr;
+}
+
+int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsigned type) {
+  QMessageBox box(BoxParent());
+  box.setWindowTitle(ToQString(caption));
+  box.setText(ToQString(text));
+  switch (type & 0xF0) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  std::map<QAbstractButton*, int> answers;
+  auto add = [&](QMessageBox::StandardButton button, int answer) { answers[static_cast<QAbstractButton*>(box.addButton(button))] = answer; };
+  switch (type & MB_BUTTONMASK) {
+    case MB_OKCANCEL: add(QMessageBox::Ok, IDOK); add(QMessageBox::Cancel, IDCANCEL); break;
+    case MB_YESNOCANCEL:
+      add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); add(QMessageBox::Cancel, IDCANCEL); break;
+    case MB_YESNO: add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); break;
+    default: add(QMessageBox::Ok, IDOK); break;
+  }
+  // A message box shows the normal cursor, whatever waits behind it.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  QApplication::restoreOverrideCursor();
+  auto it = answers.find(box.clickedButton());
+  if (it != answers.end()) return it->second;
+  return (type & MB_BUTTONMASK) == MB_OK ? IDOK : IDCANCEL;
+}
+
+}  // namespace
+
+CWinApp::CWinApp(const std::wstring& appName) : appName_(appName) {
+  g_app = this;
+  AppName() = appName;
+}
+
+CWinApp::~CWinApp() {
+  while (waitCount_ > 0) EndWaitCursor();
+  if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+const std::wstring& AfxGetAppName() { return AppName(); }
+
+void CWinApp::SetRegistryKey(const wchar_t* company) {
+  ::SetRegistryKey(WideToCp1252(company ? company : L"").c_str());
+  SetProfileApplication(WideToCp1252(appName_).c_str());
+}
+
+bool CWinApp::OnIdle(long count) {
+  if (count == 0) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) frame->UpdateControlBars();
+  }
+  return false;
+}
+
+void CWinApp::RunIdle() {
+  if (inIdle_ || QApplication::activeModalWidget()) return;
+  inIdle_ = true;
+  ++idlePasses_;
+  for (long count = 0; count < 100 && OnIdle(count); ++count) {
+  }
+  inIdle_ = false;
+}
+
+int CWinApp::Run() {
+  if (g_quitPosted) return g_quitCode;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  QMetaObject::Connection idle;
+  if (dispatcher) {
+    idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+      if (!g_quitPosted) RunIdle();
+    });
+  }
+  // Idle processing may have posted the end before the loop started waiting.
+  QTimer::singleShot(0, [] {
+    if (g_quitPosted) QCoreApplication::exit(g_quitCode);
+  });
+  g_loopRunning = true;
+  int code = QApplication::exec();
+  g_loopRunning = false;
+  QObject::disconnect(idle);
+  return g_quitPosted ? g_quitCode : code;
+}
+
+void CWinApp::PumpMessages() {
+  for (int round = 0; round < 10; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  RunIdle();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void CWinApp::BeginWaitCursor() {
+  if (waitCount_++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CWinApp::EndWaitCursor() {
+  if (waitCount_ <= 0) return;
+  if (--waitCount_ == 0 && qApp) QApplication::restoreOverrideCursor();
+}
+
+bool EnsureWindowSystem(int argc, char** argv) {
+  if (qApp) return true;
+  static int storedArgc = 1;
+  static char name[] = "vellicor";
+  static char* defaultArgv[] = {name, nullptr};
+  if (argc > 0 && argv) storedArgc = argc;
+  static QApplication* app = new QApplication(storedArgc, argc > 0 && argv ? argv : defaultArgv);
+  app->installEventFilter(new HelpKeyFilter);
+  return true;
+}
+
+void InstallScreenMessageBoxes() {
+  SetMessageBoxHook(ScreenMessageBox);
+  SetBeepHook([](unsigned) { QApplication::beep(); });
+}
+
+void PostQuitMessage(int exitCode) {
+  g_quitPosted = true;
+  g_quitCode = exitCode;
+  if (qApp && g_loopRunning) QCoreApplication::exit(exitCode);
+}
+
+bool QuitPosted(int* exitCode) {
+  if (exitCode) *exitCode = g_quitCode;
+  return g_quitPosted;
+}
+
+void ClearQuitPosted() {
+  g_quitPosted = false;
+  g_quitCode = 0;
+}
+
+unsigned SetThreadTimer(unsigned id, unsigned milliseconds, std::function<void(unsigned)> callback) {
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(static_cast<int>(milliseconds));
+  QObject::connect(timer.get(), &QTimer::timeout, [id, callback] {
+    if (callback) callback(id);
+  });
+  timer->start();
+  ThreadTimers()[id] = std::move(timer);
+  return id;
+}
+
+bool KillThreadTimer(unsigned id) { return ThreadTimers().erase(id) != 0; }
+
+void SetClipboardText(const std::wstring& text) {
+  if (qApp) QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+std::wstring GetClipboardText() { return qApp ? ToWString(QGuiApplication::clipboard()->text()) : std::wstring(); }
+
+ProgramStartHook SetProgramStartHook(ProgramStartHook hook) {
+  ProgramStartHook old = std::move(StartHook());
+  StartHook() = std::move(hook);
+  return old;
+}
+
+bool CreateProcess(const std::wstring& program, const std::wstring& commandLine, int* error) {
+  if (error) *error = 0;
+  if (StartHook()) return StartHook()(program, commandLine);
+  auto missing = [error] {
+    if (error) *error = 2;
+    return false;
+  };
+  std::wstring name = program;
+  size_t slash = name.find_last_of(L"\\/");
+  std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
+  if (SameNameIgnoringCase(WideToUtf8(base), "PegHelp.exe")) {
+    // The help viewer: the page lives in the device's Windows folder.
+    std::wstring page = commandLine;
+    if (page.find(L'\\') == std::wstring::npos) page = L"\\Windows\\" + page;
+    std::string host;
+    if (!MapDevicePath(WideToCp1252(page), &host) || !QFileInfo::exists(QString::fromStdString(host))) {
+      return missing();
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host)));
+  }
+  std::string host;
+  if (!MapDevicePath(WideToCp1252(program), &host) || !QFileInfo(QString::fromStdString(host)).isExecutable()) {
+    return missing();
+  }
+  QStringList args;
+  if (!commandLine.empty()) args << ToQString(commandLine);
+  return QProcess::startDetached(QString::fromStdString(host), args);
+}
+
+bool SaveWindowImage(CWnd* wnd, const std::string& pngPath) {
+  if (!wnd || !wnd->Widget()) return false;
+  QPixmap image = wnd->Widget()->grab();
+  return image.save(QString::fromStdString(pngPath), "PNG");
+}

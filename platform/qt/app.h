@@ -1,0 +1,86 @@
+// The application object and the services around its message loop: idle
+// processing, quitting, the wait cursor with its nesting count, timers without
+// a window, the clipboard, starting programs, saving a window as an image.
+//
+// Run() is the message loop. Idle processing (OnIdle with a count) runs each
+// time the loop is about to wait for the next message while no modal window is
+// open. Tests drive the same loop step by step with PumpMessages().
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CWnd;
+
+class CWinApp {
+ public:
+  explicit CWinApp(const std::wstring& appName);
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  virtual bool InitInstance() { return true; }
+  // Idle processing; true asks for another call. The base updates the command
+  // enabling of the main window's bars and answers false.
+  virtual bool OnIdle(long count);
+  // Runs the message loop until the program is asked to end; the exit code.
+  int Run();
+
+  // The application's registry key (profile functions, platform/registry.h).
+  void SetRegistryKey(const wchar_t* company);
+
+  void BeginWaitCursor();
+  void EndWaitCursor();  // never below zero
+  int WaitCursorCount() const { return waitCount_; }
+
+  // Delivers every posted message and then, when no modal window is open, the
+  // idle processing, as the loop does before it waits (tests).
+  void PumpMessages();
+  // Number of idle passes run so far.
+  long IdlePasses() const { return idlePasses_; }
+
+  CWnd* m_pMainWnd = nullptr;
+
+ private:
+  void RunIdle();
+  std::wstring appName_;
+  int waitCount_ = 0;
+  long idlePasses_ = 0;
+  bool inIdle_ = false;
+};
+
+CWinApp* AfxGetApp();
+const std::wstring& AfxGetAppName();
+
+// Makes sure the windowing system is up (a QApplication exists); the program's
+// main and the tests call it before the first window. Returns false when no
+// display can be opened.
+bool EnsureWindowSystem(int argc = 0, char** argv = nullptr);
+// Installs the real message box and beep on screen (the program; tests keep
+// their recorders).
+void InstallScreenMessageBoxes();
+
+// Ends the message loop with this exit code (also when it has not started yet:
+// Run() then returns at once).
+void PostQuitMessage(int exitCode);
+bool QuitPosted(int* exitCode = nullptr);
+void ClearQuitPosted();
+
+// A timer without a window: callback(id) runs on the user-interface thread
+// every milliseconds until killed. Setting an id again restarts it.
+unsigned SetThreadTimer(unsigned id, unsigned milliseconds, std::function<void(unsigned id)> callback);
+bool KillThreadTimer(unsigned id);
+
+void SetClipboardText(const std::wstring& text);
+std::wstring GetClipboardText();
+
+// Starts a program of the device, by device path, with a command line. The
+// help viewer "PegHelp.exe" opens its command line (a file of the device's
+// Windows folder) in the desktop's HTML viewer. False with *error = 2 when the
+// program or the file is missing. A test hook answers instead of starting.
+bool CreateProcess(const std::wstring& program, const std::wstring& commandLine, int* error = nullptr);
+using ProgramStartHook = std::function<bool(const std::wstring& program, const std::wstring& commandLine)>;
+ProgramStartHook SetProgramStartHook(ProgramStartHook hook);
+
+// Saves what the window shows (at the screen's scale) as a PNG file.
+bool SaveWindowImage(CWnd* wnd, const std::string& pngPath);

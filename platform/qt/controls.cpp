@@ -1,0 +1,605 @@
+// Standard controls on Qt widgets, and controls built from templates.
+#include "platform/qt/controls.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "platform/qt/qt_private.h"
+
+namespace {
+
+QWidget* ParentWidget(CWnd* parent) { return parent ? parent->Widget() : nullptr; }
+
+void Notify(CWnd* control, unsigned code) {
+  if (g_windowTeardown > 0) return;
+  if (CWnd* parent = control->GetParent()) parent->OnCmdMsg(control->GetDlgCtrlID(), code, nullptr);
+}
+
+// The font of template controls: Tahoma 8 point on the device's 96 dpi.
+QFont DialogFont() {
+  QFont f;
+  f.setPixelSize(11);
+  return f;
+}
+
+// The multi-line edit, with the block geometry the plain-text edit keeps to
+// itself made reachable.
+class DeviceEdit : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  using QPlainTextEdit::blockBoundingGeometry;
+  using QPlainTextEdit::contentOffset;
+  using QPlainTextEdit::firstVisibleBlock;
+  using QPlainTextEdit::setViewportMargins;
+};
+
+QPlainTextEdit* PlainEdit(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w); }
+QLineEdit* LineEdit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
+
+// Lays a block out (the plain-text layout does so lazily) and gives its lines.
+int BlockLines(QPlainTextEdit* edit, const QTextBlock& block) {
+  edit->document()->documentLayout()->blockBoundingRect(block);
+  return std::max(1, block.layout()->lineCount());
+}
+
+}  // namespace
+
+// Private access for the window layer's own sources.
+class EditAccess {
+ public:
+  static void Connect(CEdit* edit);
+};
+
+bool CStatic::Create(const std::wstring& text, unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
+  if (IsWindow()) return false;
+  auto* label = new QLabel(ToQString(text), ParentWidget(parent));
+  label->setGeometry(ToQRect(rect));
+  label->setFont(DialogFont());
+  label->setTextFormat(Qt::PlainText);
+  if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  else if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  else label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // One line of text does not wrap (the desktop's face is wider than the
+  // device's); taller statics wrap as the template lays them out.
+  label->setWordWrap((style & 0xF) != SS_LEFTNOWORDWRAP && rect.Height() > DialogUnitsToPixelsY(12));
+  if (style & (WS_BORDER | SS_SUNKEN)) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+  Attach(label, parent, id);
+  if (style & WS_VISIBLE) label->show();
+  return true;
+}
+
+bool CButton::Create(CtlKind kind, const std::wstring& text, unsigned style, const CRect& rect, CWnd* parent,
+                     unsigned id) {
+  if (IsWindow()) return false;
+  kind_ = kind;
+  style_ = style;
+  QWidget* w = nullptr;
+  QString q = ToQString(text);
+  switch (kind) {
+    case CtlKind::CheckBox: w = new QCheckBox(q, ParentWidget(parent)); break;
+    case CtlKind::RadioButton: w = new QRadioButton(q, ParentWidget(parent)); break;
+    case CtlKind::GroupBox: w = new QGroupBox(q, ParentWidget(parent)); break;
+    default: w = new QPushButton(q, ParentWidget(parent)); break;
+  }
+  w->setGeometry(ToQRect(rect));
+  w->setFont(DialogFont());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(b, &QAbstractButton::clicked, [this] { Notify(this, BN_CLICKED); });
+  }
+  Attach(w, parent, id);
+  if (style & WS_DISABLED) w->setEnabled(false);
+  if (style & WS_VISIBLE) w->show();
+  return true;
+}
+
+int CButton::GetCheck() const {
+  auto* b = qobject_cast<QAbstractButton*>(Widget());
+  return b && b->isChecked() ? 1 : 0;
+}
+
+void CButton::SetCheck(int check) {
+  if (auto* b = qobject_cast<QAbstractButton*>(Widget())) b->setChecked(check != 0);
+}
+
+void CButton::Click() {
+  if (auto* b = qobject_cast<QAbstractButton*>(Widget())) {
+    if (b->isEnabled()) b->click();
+  }
+}
+
+void EditAccess::Connect(CEdit* edit) {
+  QWidget* w = edit->Widget();
+  auto changed = [edit] {
+    if (edit->settingText_) return;
+    edit->RefreshFromWidget();
+    Notify(edit, EN_CHANGE);
+  };
+  if (auto* p = PlainEdit(w)) QObject::connect(p, &QPlainTextEdit::textChanged, changed);
+  if (auto* l = LineEdit(w)) QObject::connect(l, &QLineEdit::textChanged, changed);
+}
+
+bool CEdit::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
+  if (IsWindow()) return false;
+  multiLine_ = (style & ES_MULTILINE) != 0;
+  QWidget* w;
+  if (multiLine_) {
+    auto* p = new DeviceEdit(ParentWidget(parent));
+    p->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    p->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    p->setFrameShape((style & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
+    p->setTabChangesFocus(true);
+    p->document()->setDocumentMargin(1);
+    p->setReadOnly((style & ES_READONLY) != 0);
+    if (style & ES_READONLY) p->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    w = p;
+  } else {
+    auto* l = new QLineEdit(ParentWidget(parent));
+    l->setReadOnly((style & ES_READONLY) != 0);
+    l->setFont(DialogFont());
+    w = l;
+  }
+  // The selection stays visible while another window has the focus.
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Active, QPalette::HighlightedText));
+  w->setPalette(palette);
+  w->setGeometry(ToQRect(rect));
+  Attach(w, parent, id);
+  EditAccess::Connect(this);
+  if (style & WS_VISIBLE) w->show();
+  return true;
+}
+
+void CEdit::SetDeviceText(const std::wstring& text) {
+  text_ = text;
+  pairsAt_.clear();
+  std::wstring shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+      pairsAt_.push_back(static_cast<int>(shown.size()));
+      shown.push_back(L'\n');
+      ++i;
+    } else {
+      shown.push_back(text[i] == L'\r' ? L'\n' : text[i]);
+    }
+  }
+  settingText_ = true;
+  if (auto* p = PlainEdit(Widget())) p->setPlainText(ToQString(shown));
+  else if (auto* l = LineEdit(Widget())) l->setText(ToQString(shown));
+  settingText_ = false;
+}
+
+void CEdit::RefreshFromWidget() {
+  QString shown;
+  if (auto* p = PlainEdit(Widget())) shown = p->toPlainText();
+  else if (auto* l = LineEdit(Widget())) shown = l->text();
+  text_.clear();
+  pairsAt_.clear();
+  std::wstring wide = ToWString(shown);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] == L'\n' && multiLine_) {
+      pairsAt_.push_back(static_cast<int>(i));
+      text_ += L"\r\n";
+    } else {
+      text_.push_back(wide[i]);
+    }
+  }
+}
+
+int CEdit::ToWidget(int offset) const {
+  int d = std::clamp(offset, 0, static_cast<int>(text_.size()));
+  int before = 0;
+  for (size_t k = 0; k < pairsAt_.size(); ++k) {
+    int deviceStart = pairsAt_[k] + static_cast<int>(k);
+    if (deviceStart < d) ++before;
+    else break;
+  }
+  return d - before;
+}
+
+int CEdit::FromWidget(int position) const {
+  int before = 0;
+  for (int p : pairsAt_) {
+    if (p < position) ++before;
+    else break;
+  }
+  return position + before;
+}
+
+int CEdit::GetWindowTextLength() const { return static_cast<int>(text_.size()); }
+
+void CEdit::SetSel(int start, int end, bool noScroll) {
+  if (auto* p = PlainEdit(Widget())) {
+    int scroll = p->verticalScrollBar()->value();
+    QTextCursor cursor = p->textCursor();
+    if (start < 0) {
+      cursor.clearSelection();
+    } else {
+      int length = GetWindowTextLength();
+      if (end < 0 || end > length) end = length;
+      cursor.setPosition(ToWidget(start));
+      cursor.setPosition(ToWidget(end), QTextCursor::KeepAnchor);
+    }
+    p->setTextCursor(cursor);
+    if (noScroll) p->verticalScrollBar()->setValue(scroll);
+  } else if (auto* l = LineEdit(Widget())) {
+    if (start < 0) l->deselect();
+    else l->setSelection(start, (end < 0 ? GetWindowTextLength() : end) - start);
+  }
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+  start = end = 0;
+  if (auto* p = PlainEdit(Widget())) {
+    QTextCursor cursor = p->textCursor();
+    start = FromWidget(cursor.selectionStart());
+    end = FromWidget(cursor.selectionEnd());
+  } else if (auto* l = LineEdit(Widget())) {
+    start = l->hasSelectedText() ? l->selectionStart() : l->cursorPosition();
+    end = l->hasSelectedText() ? l->selectionEnd() : start;
+  }
+}
+
+std::wstring CEdit::GetSelText() const {
+  int start, end;
+  GetSel(start, end);
+  if (end <= start) return {};
+  return text_.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+void CEdit::ScrollCaret() {
+  if (auto* p = PlainEdit(Widget())) p->ensureCursorVisible();
+}
+
+int CEdit::CharFromPos(CPoint point, int* line) const {
+  if (line) *line = 0;
+  auto* p = static_cast<DeviceEdit*>(PlainEdit(Widget()));
+  if (!p || text_.empty()) return 0;
+  QPoint vp = p->viewport()->mapFrom(p, QPoint(point.x, point.y));
+  QPointF offset = p->contentOffset();
+  // The block under the point: the last one whose top is not below it.
+  QTextBlock found = p->firstVisibleBlock();
+  for (QTextBlock b = found; b.isValid(); b = b.next()) {
+    if (p->blockBoundingGeometry(b).translated(offset).top() > vp.y()) break;
+    found = b;
+  }
+  BlockLines(p, found);
+  QRectF box = p->blockBoundingGeometry(found).translated(offset);
+  QTextLayout* layout = found.layout();
+  qreal y = vp.y() - box.top() - layout->position().y();
+  qreal x = vp.x() - box.left() - layout->position().x();
+  int lineIndex = layout->lineCount() - 1;
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    QTextLine l = layout->lineAt(i);
+    if (y < l.y() + l.height()) {
+      lineIndex = i;
+      break;
+    }
+  }
+  int position = found.position();
+  if (lineIndex >= 0) {
+    QTextLine l = layout->lineAt(lineIndex);
+    int inBlock = l.xToCursor(x, QTextLine::CursorOnCharacter);
+    int lineEnd = l.textStart() + l.textLength();
+    if (inBlock >= lineEnd && l.textLength() > 0) inBlock = lineEnd - 1;
+    position += inBlock;
+  }
+  int last = p->document()->characterCount() - 2;  // the document ends in a separator
+  position = std::clamp(position, 0, std::max(0, last));
+  int index = FromWidget(position);
+  if (line) *line = LineFromChar(index);
+  return index;
+}
+
+int CEdit::LineFromChar(int index) const {
+  auto* p = PlainEdit(Widget());
+  if (!p) return 0;
+  int q = ToWidget(index);
+  QTextDocument* doc = p->document();
+  QTextBlock target = doc->findBlock(q);
+  if (!target.isValid()) target = doc->lastBlock();
+  int lines = 0;
+  for (QTextBlock b = doc->firstBlock(); b.isValid() && b != target; b = b.next()) lines += BlockLines(p, b);
+  BlockLines(p, target);
+  QTextLine l = target.layout()->lineForTextPosition(std::max(0, q - target.position()));
+  return lines + (l.isValid() ? l.lineNumber() : 0);
+}
+
+int CEdit::GetLineCount() const {
+  auto* p = PlainEdit(Widget());
+  if (!p) return 1;
+  int lines = 0;
+  for (QTextBlock b = p->document()->firstBlock(); b.isValid(); b = b.next()) lines += BlockLines(p, b);
+  return lines;
+}
+
+int CEdit::GetFirstVisibleLine() const {
+  int line = 0;
+  CharFromPos(CPoint(1, 1), &line);
+  return line;
+}
+
+void CEdit::SetMargins(int left, int right) {
+  if (auto* p = PlainEdit(Widget())) static_cast<DeviceEdit*>(p)->setViewportMargins(left, 0, right, 0);
+  else if (auto* l = LineEdit(Widget())) l->setTextMargins(left, 0, right, 0);
+}
+
+void CEdit::SetReadOnly(bool readOnly) {
+  if (auto* p = PlainEdit(Widget())) p->setReadOnly(readOnly);
+  else if (auto* l = LineEdit(Widget())) l->setReadOnly(readOnly);
+}
+
+void CEdit::LimitText(int maxChars) {
+  if (auto* l = LineEdit(Widget())) l->setMaxLength(maxChars > 0 ? maxChars : 32767);
+}
+
+bool CEdit::Copy() {
+  if (auto* p = PlainEdit(Widget())) {
+    if (!p->textCursor().hasSelection()) return false;
+    p->copy();
+    return true;
+  }
+  if (auto* l = LineEdit(Widget())) {
+    if (!l->hasSelectedText()) return false;
+    l->copy();
+    return true;
+  }
+  return false;
+}
+
+void CEdit::TypeText(const std::wstring& text) {
+  if (auto* p = PlainEdit(Widget())) {
+    bool readOnly = p->isReadOnly();
+    p->setReadOnly(false);
+    p->insertPlainText(ToQString(text));
+    p->setReadOnly(readOnly);
+  } else if (auto* l = LineEdit(Widget())) {
+    l->insert(ToQString(text));
+  }
+}
+
+bool CListBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
+  if (IsWindow()) return false;
+  auto* list = new QListWidget(ParentWidget(parent));
+  list->setGeometry(ToQRect(rect));
+  list->setFont(DialogFont());
+  list->setSortingEnabled((style & LBS_SORT) != 0);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  Attach(list, parent, id);
+  QObject::connect(list, &QListWidget::itemSelectionChanged, [this] {
+    if (!settingText()) Notify(this, LBN_SELCHANGE);
+  });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, [this] { Notify(this, LBN_DBLCLK); });
+  if (style & WS_VISIBLE) list->show();
+  return true;
+}
+
+namespace {
+QListWidget* List(QWidget* w) { return qobject_cast<QListWidget*>(w); }
+QComboBox* Combo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
+int g_listQuiet = 0;  // programmatic selection changes send no notification
+}  // namespace
+
+bool CListBox::settingText() const { return g_listQuiet > 0; }
+
+int CListBox::AddString(const std::wstring& text) {
+  QListWidget* list = List(Widget());
+  if (!list) return -1;
+  ++g_listQuiet;
+  list->addItem(ToQString(text));
+  --g_listQuiet;
+  return list->count() - 1;
+}
+
+int CListBox::InsertString(int index, const std::wstring& text) {
+  QListWidget* list = List(Widget());
+  if (!list) return -1;
+  if (index < 0 || index > list->count()) index = list->count();
+  ++g_listQuiet;
+  list->insertItem(index, ToQString(text));
+  --g_listQuiet;
+  return index;
+}
+
+int CListBox::DeleteString(int index) {
+  QListWidget* list = List(Widget());
+  if (!list || index < 0 || index >= list->count()) return -1;
+  ++g_listQuiet;
+  delete list->takeItem(index);
+  list->setCurrentRow(-1);
+  list->clearSelection();
+  --g_listQuiet;
+  return list->count();
+}
+
+void CListBox::ResetContent() {
+  if (QListWidget* list = List(Widget())) {
+    ++g_listQuiet;
+    list->clear();
+    --g_listQuiet;
+  }
+}
+
+int CListBox::GetCount() const {
+  QListWidget* list = List(Widget());
+  return list ? list->count() : 0;
+}
+
+int CListBox::GetCurSel() const {
+  QListWidget* list = List(Widget());
+  if (!list) return -1;
+  QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+int CListBox::SetCurSel(int index) {
+  QListWidget* list = List(Widget());
+  if (!list) return -1;
+  ++g_listQuiet;
+  if (index < 0 || index >= list->count()) {
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    index = -1;
+  } else {
+    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  }
+  --g_listQuiet;
+  return index;
+}
+
+std::wstring CListBox::GetText(int index) const {
+  QListWidget* list = List(Widget());
+  if (!list || index < 0 || index >= list->count()) return {};
+  return ToWString(list->item(index)->text());
+}
+
+void CListBox::ClickLine(int index, bool doubleClick) {
+  SetCurSel(index);
+  Notify(this, LBN_SELCHANGE);
+  if (doubleClick) Notify(this, LBN_DBLCLK);
+}
+
+bool CComboBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
+  if (IsWindow()) return false;
+  auto* combo = new QComboBox(ParentWidget(parent));
+  combo->setEditable((style & 0x3) == CBS_DROPDOWN);
+  combo->setFont(DialogFont());
+  // The template's height includes the dropped-down list; the closed box is
+  // one line high.
+  QRect r = ToQRect(rect);
+  r.setHeight(std::min(r.height(), 22));
+  combo->setGeometry(r);
+  sorted_ = (style & CBS_SORT) != 0;
+  Attach(combo, parent, id);
+  QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), [this](int) { Notify(this, CBN_SELCHANGE); });
+  if (style & WS_VISIBLE) combo->show();
+  return true;
+}
+
+int CComboBox::AddString(const std::wstring& text) {
+  QComboBox* combo = Combo(Widget());
+  if (!combo) return -1;
+  QString q = ToQString(text);
+  int index = combo->count();
+  if (sorted_) {
+    index = 0;
+    while (index < combo->count() && QString::compare(combo->itemText(index), q, Qt::CaseInsensitive) <= 0) ++index;
+  }
+  combo->insertItem(index, q);
+  if (!combo->isEditable() && combo->count() == 1) combo->setCurrentIndex(-1);
+  return index;
+}
+
+void CComboBox::ResetContent() {
+  if (QComboBox* combo = Combo(Widget())) combo->clear();
+}
+
+int CComboBox::GetCount() const {
+  QComboBox* combo = Combo(Widget());
+  return combo ? combo->count() : 0;
+}
+
+int CComboBox::GetCurSel() const {
+  QComboBox* combo = Combo(Widget());
+  return combo ? combo->currentIndex() : -1;
+}
+
+int CComboBox::SetCurSel(int index) {
+  QComboBox* combo = Combo(Widget());
+  if (!combo) return -1;
+  if (index < 0 || index >= combo->count()) index = -1;
+  combo->setCurrentIndex(index);
+  return index;
+}
+
+std::wstring CComboBox::GetLBText(int index) const {
+  QComboBox* combo = Combo(Widget());
+  if (!combo || index < 0 || index >= combo->count()) return {};
+  return ToWString(combo->itemText(index));
+}
+
+void CComboBox::ChooseLine(int index) {
+  if (SetCurSel(index) >= 0) Notify(this, CBN_SELCHANGE);
+}
+
+void FitTextWidth(CWnd* control) {
+  QWidget* w = control ? control->Widget() : nullptr;
+  if (!w || !w->parentWidget()) return;
+  auto* label = qobject_cast<QLabel*>(w);
+  bool oneLine = (label && !label->wordWrap()) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+  if (!oneLine) return;
+  int room = w->parentWidget()->width() - w->x();
+  int wanted = std::min(w->sizeHint().width(), room);
+  if (wanted > w->width()) w->resize(wanted, w->height());
+}
+
+void BuildTemplateControls(CWnd* host, const DlgTemplate& tmpl, std::vector<std::unique_ptr<CWnd>>& controls) {
+  QButtonGroup* group = nullptr;
+  for (const DlgItemTemplate& item : tmpl.items) {
+    CRect rect(DialogUnitsToPixelsX(item.x), DialogUnitsToPixelsY(item.y), DialogUnitsToPixelsX(item.x + item.cx),
+               DialogUnitsToPixelsY(item.y + item.cy));
+    unsigned style = item.style | WS_CHILD | WS_VISIBLE;
+    unsigned id = item.id < 0 ? 0xFFFF : static_cast<unsigned>(item.id);
+    std::unique_ptr<CWnd> control;
+    switch (item.kind) {
+      case CtlKind::Static: {
+        auto c = std::make_unique<CStatic>();
+        c->Create(item.text, style, rect, host, id);
+        control = std::move(c);
+        break;
+      }
+      case CtlKind::Edit: {
+        auto c = std::make_unique<CEdit>();
+        c->Create(style, rect, host, id);
+        c->SetWindowText(item.text);
+        control = std::move(c);
+        break;
+      }
+      case CtlKind::ListBox: {
+        auto c = std::make_unique<CListBox>();
+        c->Create(style, rect, host, id);
+        control = std::move(c);
+        break;
+      }
+      case CtlKind::ComboBox: {
+        auto c = std::make_unique<CComboBox>();
+        c->Create(style, rect, host, id);
+        for (const std::wstring& line : item.items) c->AddString(line);
+        control = std::move(c);
+        break;
+      }
+      default: {
+        auto c = std::make_unique<CButton>();
+        c->Create(item.kind, item.text, style, rect, host, id);
+        if (item.kind == CtlKind::RadioButton) {
+          // A radio group starts at a WS_GROUP button and runs to the next.
+          if (!group || (item.style & WS_GROUP)) group = new QButtonGroup(host->Widget());
+          group->addButton(static_cast<QAbstractButton*>(c->Widget()));
+        }
+        control = std::move(c);
+        break;
+      }
+    }
+    if (item.kind != CtlKind::RadioButton) group = nullptr;
+    FitTextWidth(control.get());
+    controls.push_back(std::move(control));
+  }
+}

@@ -1,0 +1,124 @@
+// The standard controls the reader's windows and pages use: static texts,
+// buttons (push, check box, radio), edit controls, list boxes and combo boxes.
+// A control tells its parent about user actions with a command carrying its id
+// and a notification code (BN_CLICKED, EN_CHANGE, LBN_SELCHANGE, LBN_DBLCLK,
+// CBN_SELCHANGE); EN_CHANGE comes only from the user's own edits.
+//
+// Text offsets of the edit control count a carriage return and line feed as
+// two characters, as the device's edit control does, however the widget keeps
+// them, so offsets agree with the text that was put in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/qt/templates.h"
+#include "platform/qt/wnd.h"
+
+class CStatic : public CWnd {
+ public:
+  bool Create(const std::wstring& text, unsigned style, const CRect& rect, CWnd* parent, unsigned id);
+};
+
+class CButton : public CWnd {
+ public:
+  // kind: Button, CheckBox, RadioButton or GroupBox.
+  bool Create(CtlKind kind, const std::wstring& text, unsigned style, const CRect& rect, CWnd* parent, unsigned id);
+  int GetCheck() const;  // 1 checked, 0 not
+  void SetCheck(int check);
+  // What a tap does: checks a check box or radio button, then tells the parent.
+  void Click();
+  CtlKind Kind() const { return kind_; }
+  unsigned Style() const { return style_; }
+
+ private:
+  CtlKind kind_ = CtlKind::Button;
+  unsigned style_ = 0;
+};
+
+class CEdit : public CWnd {
+ public:
+  // ES_MULTILINE makes a multi-line control with soft line breaks.
+  bool Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id);
+  bool IsMultiLine() const { return multiLine_; }
+
+  int GetWindowTextLength() const;
+  // A start of -1 removes the selection. Offsets past the end mean the end.
+  void SetSel(int start, int end, bool noScroll = false);
+  void GetSel(int& start, int& end) const;
+  std::wstring GetSelText() const;
+  void ScrollCaret();
+  // The character under the point (client coordinates) and its visual line,
+  // as the device's EM_CHARFROMPOS: a point below the text gives a character
+  // of the last line, one right of a line's end that line's last character;
+  // an empty control gives 0 and line 0.
+  int CharFromPos(CPoint point, int* line) const;
+  // The visual (wrapped) line that holds the character at index.
+  int LineFromChar(int index) const;
+  int GetLineCount() const;
+  // The first visible visual line.
+  int GetFirstVisibleLine() const;
+  void SetMargins(int left, int right);
+  void SetReadOnly(bool readOnly);
+  // Most characters the user may type (single-line controls).
+  void LimitText(int maxChars);
+  // Puts the selection on the clipboard; false when nothing is selected.
+  bool Copy();
+  // Types text into the control as the user would (tests), replacing the
+  // selection; the parent gets EN_CHANGE.
+  void TypeText(const std::wstring& text);
+
+ private:
+  friend class CWnd;
+  friend class EditAccess;
+  bool multiLine_ = false;
+  bool settingText_ = false;
+  std::wstring text_;         // the text as put in, with CR LF pairs
+  std::vector<int> pairsAt_;  // widget positions that stand for a CR LF pair
+  void SetDeviceText(const std::wstring& text);
+  void RefreshFromWidget();
+  int ToWidget(int offset) const;
+  int FromWidget(int position) const;
+};
+
+class CListBox : public CWnd {
+ public:
+  bool Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id);
+  int AddString(const std::wstring& text);
+  int InsertString(int index, const std::wstring& text);
+  int DeleteString(int index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;  // -1 for none
+  int SetCurSel(int index);
+  std::wstring GetText(int index) const;
+  // What a tap on a line does (tests): selects it and tells the parent.
+  void ClickLine(int index, bool doubleClick = false);
+
+ private:
+  bool settingText() const;
+};
+
+class CComboBox : public CWnd {
+ public:
+  bool Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id);
+  int AddString(const std::wstring& text);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  std::wstring GetLBText(int index) const;
+  // What choosing a line does (tests): selects it and tells the parent.
+  void ChooseLine(int index);
+
+ private:
+  bool sorted_ = false;
+};
+
+// Widens a one-line static, check box or radio button whose text does not fit
+// (the desktop's face is wider than the device's), within its parent.
+void FitTextWidth(CWnd* control);
+
+// Builds the controls of a template inside host, scaled from dialog units,
+// and keeps them in controls (owned). Control kinds map to the classes above.
+void BuildTemplateControls(CWnd* host, const DlgTemplate& tmpl, std::vector<std::unique_ptr<CWnd>>& controls);

@@ -1,0 +1,346 @@
+// Frame window, command bar and dialog bar on Qt widgets.
+#include "platform/qt/frame.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPixmap>
+#include <QShortcut>
+#include <QToolButton>
+#include <algorithm>
+#include <map>
+
+#include "platform/qt/app.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/qt_private.h"
+
+namespace {
+
+constexpr int kCommandBarHeight = 26;
+
+QPixmap ToolbarPixmap(const ToolBarTemplate& tb, const ToolBarImage& image, qreal ratio) {
+  QImage pixels(tb.imageWidth, tb.imageHeight, QImage::Format_ARGB32);
+  pixels.fill(Qt::transparent);
+  for (int y = 0; y < tb.imageHeight && y < static_cast<int>(image.rows.size()); ++y) {
+    const char* row = image.rows[static_cast<size_t>(y)];
+    for (int x = 0; x < tb.imageWidth && row[x]; ++x) {
+      for (const auto& [key, color] : tb.palette) {
+        if (key == row[x]) pixels.setPixelColor(x, y, ToQColor(color));
+      }
+    }
+  }
+  // Whole-pixel enlargement keeps the drawn images sharp at any scale.
+  int factor = std::max(1, static_cast<int>(ratio + 0.99));
+  QPixmap pixmap = QPixmap::fromImage(pixels.scaled(pixels.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  pixmap.setDevicePixelRatio(factor);
+  return pixmap;
+}
+
+}  // namespace
+
+struct CCeCommandBar::Impl {
+  QHBoxLayout* layout = nullptr;
+  struct Button {
+    unsigned command;
+    QToolButton* button;
+    bool text;
+  };
+  std::vector<Button> buttons;
+  std::map<unsigned, QAction*> actions;
+  std::vector<QToolButton*> menuButtons;
+  int minWidth = 0, maxWidth = 1000;
+};
+
+CCeCommandBar::CCeCommandBar() : impl_(std::make_unique<Impl>()) {}
+CCeCommandBar::~CCeCommandBar() = default;
+
+bool CCeCommandBar::Create(CWnd* parent, unsigned style, unsigned id) {
+  if (IsWindow() || !parent || !parent->Widget()) return false;
+  auto* bar = new QFrame(parent->Widget());
+  bar->setFrameShape(QFrame::NoFrame);
+  bar->setAutoFillBackground(true);
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Window, QColor(0xD6, 0xD3, 0xCE));
+  bar->setPalette(palette);
+  bar->setFixedHeight(kCommandBarHeight);
+  impl_->layout = new QHBoxLayout(bar);
+  impl_->layout->setContentsMargins(2, 1, 2, 1);
+  impl_->layout->setSpacing(1);
+  impl_->layout->addStretch(1);
+  Attach(bar, parent, id);
+  if (style & WS_VISIBLE) bar->show();
+  return true;
+}
+
+bool CCeCommandBar::InsertMenuBar(const MenuTemplate& menu) {
+  if (!IsWindow()) return false;
+  int at = 0;
+  for (const MenuPopupTemplate& popup : menu.popups) {
+    auto* button = new QToolButton(Widget());
+    button->setText(ToQString(popup.title));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    QFont font = button->font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    button->setFont(font);
+    auto* popupMenu = new QMenu(button);
+    for (const MenuItemTemplate& item : popup.items) {
+      if (item.id == 0) {
+        popupMenu->addSeparator();
+        continue;
+      }
+      QAction* action = popupMenu->addAction(ToQString(item.text));
+      unsigned command = item.id;
+      QObject::connect(action, &QAction::triggered, [this, command] { Dispatch(command); });
+      impl_->actions[command] = action;
+    }
+    QObject::connect(popupMenu, &QMenu::aboutToShow, [this] {
+      if (GetParent()) UpdateCommandUI(GetParent());
+    });
+    button->setMenu(popupMenu);
+    impl_->layout->insertWidget(at++, button);
+    button->show();
+    impl_->menuButtons.push_back(button);
+  }
+  return true;
+}
+
+bool CCeCommandBar::LoadToolBar(const ToolBarTemplate& toolbar) {
+  if (!IsWindow()) return false;
+  int at = impl_->layout->count() - 1;  // before the stretch
+  qreal ratio = Widget()->devicePixelRatioF();
+  for (size_t i = 0; i < toolbar.buttons.size(); ++i) {
+    auto* button = new QToolButton(Widget());
+    if (i < toolbar.images.size()) {
+      QPixmap pixmap = ToolbarPixmap(toolbar, toolbar.images[i], ratio);
+      button->setIcon(QIcon(pixmap));
+      button->setIconSize(QSize(toolbar.imageWidth, toolbar.imageHeight));
+    }
+    if (i < toolbar.tooltips.size()) button->setToolTip(ToQString(toolbar.tooltips[i]));
+    button->setAutoRaise(true);
+    button->setFixedSize(toolbar.imageWidth + 8, toolbar.imageHeight + 6);
+    unsigned command = toolbar.buttons[i];
+    QObject::connect(button, &QToolButton::clicked, [this, command] { Dispatch(command); });
+    impl_->layout->insertWidget(at++, button);
+    button->show();
+    impl_->buttons.push_back({command, button, false});
+  }
+  return true;
+}
+
+int CCeCommandBar::AddTextButton(const std::wstring& label, unsigned command) {
+  if (!IsWindow()) return -1;
+  auto* button = new QToolButton(Widget());
+  button->setText(ToQString(label));
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QFont font = button->font();
+  font.setPixelSize(12);
+  font.setBold(true);
+  button->setFont(font);
+  button->setMinimumWidth(impl_->minWidth);
+  button->setMaximumWidth(std::max(impl_->minWidth, impl_->maxWidth));
+  QObject::connect(button, &QToolButton::clicked, [this, command] { Dispatch(command); });
+  impl_->layout->insertWidget(impl_->layout->count() - 1, button);
+  button->show();
+  impl_->buttons.push_back({command, button, true});
+  return static_cast<int>(impl_->buttons.size()) - 1;
+}
+
+void CCeCommandBar::SetButtonWidthLimits(int minWidth, int maxWidth) {
+  impl_->minWidth = minWidth;
+  impl_->maxWidth = maxWidth;
+  for (auto& b : impl_->buttons) {
+    if (!b.text) continue;
+    // A label wider than the limit (the desktop's face is wider than the
+    // device's) still shows whole.
+    int whole = b.button->sizeHint().width();
+    b.button->setMinimumWidth(std::max(minWidth, std::min(whole, 2 * maxWidth)));
+    b.button->setMaximumWidth(std::max(maxWidth, whole));
+  }
+}
+
+void CCeCommandBar::Dispatch(unsigned command) {
+  if (CWnd* parent = GetParent()) parent->OnCmdMsg(command, 0, nullptr);
+}
+
+void CCeCommandBar::UpdateCommandUI(CWnd* target) {
+  if (!target) return;
+  auto enabled = [target](unsigned command) {
+    CCmdUI ui(command);
+    target->OnCmdMsg(command, 0, &ui);
+    return ui.m_handled ? ui.m_enabled : true;
+  };
+  for (auto& b : impl_->buttons) {
+    if (!b.text) b.button->setEnabled(enabled(b.command));
+  }
+  for (auto& [command, action] : impl_->actions) action->setEnabled(enabled(command));
+}
+
+int CCeCommandBar::GetButtonCount() const { return static_cast<int>(impl_->buttons.size()); }
+
+unsigned CCeCommandBar::GetButtonCommand(int index) const {
+  if (index < 0 || index >= GetButtonCount()) return 0;
+  return impl_->buttons[static_cast<size_t>(index)].command;
+}
+
+std::wstring CCeCommandBar::GetButtonText(int index) const {
+  if (index < 0 || index >= GetButtonCount()) return {};
+  return ToWString(impl_->buttons[static_cast<size_t>(index)].button->text());
+}
+
+bool CCeCommandBar::IsButtonEnabled(unsigned command) const {
+  for (const auto& b : impl_->buttons) {
+    if (b.command == command) return b.button->isEnabled();
+  }
+  return false;
+}
+
+bool CCeCommandBar::HasMenuItem(unsigned command) const { return impl_->actions.count(command) != 0; }
+
+std::vector<std::wstring> CCeCommandBar::MenuTitles() const {
+  std::vector<std::wstring> titles;
+  for (QToolButton* b : impl_->menuButtons) titles.push_back(ToWString(b->text()));
+  return titles;
+}
+
+bool CCeCommandBar::ClickButton(unsigned command) {
+  for (const auto& b : impl_->buttons) {
+    if (b.command != command) continue;
+    if (b.button->isEnabled()) b.button->click();
+    return true;
+  }
+  return false;
+}
+
+bool CCeCommandBar::ChooseMenuItem(unsigned command) {
+  auto it = impl_->actions.find(command);
+  if (it == impl_->actions.end()) return false;
+  if (GetParent()) UpdateCommandUI(GetParent());
+  if (it->second->isEnabled()) it->second->trigger();
+  return true;
+}
+
+CDialogBar::CDialogBar() = default;
+CDialogBar::~CDialogBar() = default;
+
+bool CDialogBar::Create(CFrameWnd* parent, const DlgTemplate& tmpl, unsigned style, unsigned id) {
+  if (IsWindow() || !parent || !parent->Widget()) return false;
+  auto* bar = new QFrame(parent->Widget());
+  bar->setFrameShape(QFrame::NoFrame);
+  bar->setFixedHeight(DialogUnitsToPixelsY(tmpl.cy) + ((style & CBRS_BORDER_BOTTOM) ? 1 : 0));
+  bar->resize(DialogUnitsToPixelsX(tmpl.cx), bar->height());
+  Attach(bar, parent, id);
+  frame_ = parent;
+  BuildTemplateControls(this, tmpl, controls_);
+  if (style & CBRS_BORDER_BOTTOM) {
+    auto* line = new QFrame(bar);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setGeometry(0, bar->height() - 1, 2000, 1);
+    line->show();
+  }
+  parent->AddControlBar(this, (style & CBRS_ALIGN_BOTTOM) != 0);
+  bar->show();
+  return true;
+}
+
+void CDialogBar::UpdateCommandUI() {
+  for (const auto& control : controls_) {
+    if (!dynamic_cast<CButton*>(control.get())) continue;
+    CCmdUI ui(control->GetDlgCtrlID());
+    bool answered = OnCmdMsg(ui.m_nID, 0, &ui) && ui.m_handled;
+    if (!answered && frame_) answered = frame_->OnCmdMsg(ui.m_nID, 0, &ui) && ui.m_handled;
+    control->EnableWindow(answered && ui.m_enabled);
+  }
+}
+
+struct CFrameWnd::Accel {
+  QShortcut* shortcut;
+};
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() = default;
+
+bool CFrameWnd::LoadFrame(const std::wstring& title) {
+  if (IsWindow() || !PreCreateWindow()) return false;
+  auto* w = new PlatformWindow(this, nullptr);
+  w->setFixedSize(kScreenWidth, kScreenHeight);
+  w->setWindowTitle(ToQString(title));
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  Attach(w, nullptr, 0);
+  if (OnCreate() == -1) {
+    DestroyWindow();
+    return false;
+  }
+  RecalcLayout();
+  return true;
+}
+
+void CFrameWnd::AddControlBar(CWnd* bar, bool atBottom) {
+  bars_.emplace_back(bar, atBottom);
+  RecalcLayout();
+}
+
+CWnd* CFrameWnd::GetPane() const { return GetDlgItem(AFX_IDW_PANE_FIRST); }
+
+void CFrameWnd::RecalcLayout() {
+  if (!IsWindow()) return;
+  CRect client = GetClientRect();
+  int top = client.top, bottom = client.bottom;
+  for (auto& [bar, atBottom] : bars_) {
+    if (!bar->IsWindow() || bar->Widget()->isHidden()) continue;
+    int h = bar->Widget()->height();
+    if (atBottom) {
+      bottom -= h;
+      bar->MoveWindow(0, bottom, client.Width(), h);
+    } else {
+      bar->MoveWindow(0, top, client.Width(), h);
+      top += h;
+    }
+  }
+  if (CWnd* pane = GetPane()) pane->MoveWindow(0, top, client.Width(), std::max(0, bottom - top));
+}
+
+void CFrameWnd::UpdateControlBars() {
+  for (auto& [bar, atBottom] : bars_) {
+    if (!bar->IsWindow()) continue;
+    if (auto* commandBar = dynamic_cast<CCeCommandBar*>(bar)) commandBar->UpdateCommandUI(this);
+    else if (auto* dialogBar = dynamic_cast<CDialogBar*>(bar)) dialogBar->UpdateCommandUI();
+  }
+}
+
+void CFrameWnd::SetAccelerators(const std::vector<AccelTemplate>& accelerators) {
+  if (!IsWindow()) return;
+  for (const AccelTemplate& a : accelerators) {
+    auto* shortcut = new QShortcut(QKeySequence(ToQString(a.key)), Widget());
+    shortcut->setContext(Qt::WindowShortcut);
+    unsigned command = a.id;
+    QObject::connect(shortcut, &QShortcut::activated, [this, command] { OnCmdMsg(command, 0, nullptr); });
+    accels_.push_back(std::make_unique<Accel>(Accel{shortcut}));
+  }
+}
+
+bool CFrameWnd::OnCmdMsg(unsigned id, unsigned code, CCmdUI* ui) {
+  if (CWnd::OnCmdMsg(id, code, ui)) return true;
+  if (id == ID_APP_EXIT) {
+    if (!ui) PostQuitMessage(0);
+    return true;
+  }
+  if (id == ID_HELP) {
+    if (!ui) OnHelp();
+    return true;
+  }
+  return false;
+}
+
+void CFrameWnd::OnSize(int width, int height) { RecalcLayout(); }
+
+bool CFrameWnd::OnClose() {
+  PostQuitMessage(0);
+  return true;
+}

@@ -1,0 +1,70 @@
+// What the window layer's sources share and nobody else sees: the bridge
+// object that carries Qt's events to a CWnd, the plain widget behind
+// CWnd::Create, the back buffer, and conversions between our types and Qt's.
+#pragma once
+
+#include <QColor>
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "platform/qt/wnd.h"
+
+inline QString ToQString(const std::wstring& text) {
+  return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::wstring ToWString(const QString& text) { return text.toStdWString(); }
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+inline CRect ToCRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
+// A posted command.
+class CommandEvent : public QEvent {
+ public:
+  static QEvent::Type EventType();
+  CommandEvent(unsigned id, unsigned code) : QEvent(EventType()), id(id), code(code) {}
+  unsigned id, code;
+};
+
+// Carries one widget's events to its CWnd; also owns the window's timers and
+// receives its posted commands.
+class WndBridge : public QObject {
+ public:
+  explicit WndBridge(CWnd* wnd) : wnd_(wnd) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  CWnd* Wnd() const { return wnd_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  CWnd* wnd_;
+};
+
+struct CWnd::BackBuffer {
+  QImage image;
+};
+
+// The widget behind a plain CWnd: paints through OnPaint (or its back buffer).
+class PlatformWindow : public QWidget {
+ public:
+  PlatformWindow(CWnd* wnd, QWidget* parent) : QWidget(parent), wnd_(wnd) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CWnd* wnd_;
+};
+
+// While positive, widget events are not passed to CWnd handlers (a window
+// tree is being torn down).
+extern int g_windowTeardown;
+
+// Qt key to virtual-key code (0: a key the reader has no code for).
+unsigned VirtualKeyFromQt(int qtKey);

@@ -1,0 +1,18 @@
+// The verse window's reading of word-index Bibles (compression 5): each slot's
+// line comes from the word-index reader (SearchDbRun) instead of the line
+// stream, and a step back takes the previous verse from it and moves the
+// slots down by one.
+#pragma once
+
+#include "reader/db/text_db.h"
+
+// The open Bible is a word-index Bible.
+inline bool WordIndexBibleOpen() { return dbCompression == 5; }
+
+// ReadVerseIntoSlot for a word-index Bible: slot 0, or the forward scroll's
+// slot 11 (forNext, read as the verse after slot 10's), or the next verse.
+// Returns the length stored.
+int ReadWordIndexVerseIntoSlot(int slot, bool forNext);
+
+// ScrollBackOne for a word-index Bible: false when nothing lies before slot 0.
+bool ScrollBackOneWordIndex();

@@ -1,0 +1,335 @@
+// Loading and decoding the word dictionary of a word-index Bible. Every field
+// is checked against the bytes actually read: a header that runs past its
+// record, a digram table past 124 entries or a missing "o" marker refuse the
+// file, and decoding never reads past a dictionary's own record.
+#include "reader/search/word_index.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/msgbox.h"
+#include "reader/app/text_utils.h"
+#include "reader/db/byte_reader.h"
+#include "reader/db/pdb_file.h"
+#include "reader/db/text_db.h"
+
+namespace {
+
+constexpr int kWordIndexCompression = 5;
+constexpr int kFormatVersion = 3;
+constexpr int kSpareBytes = 100;
+constexpr int kDictionaryRecords[3] = {3, 5, 6};
+constexpr int kBookIndexEntrySize = 6;
+constexpr uint8_t kDictionaryMarker = 'o';
+
+WordDictionary dictionary;
+int upgradeWarningsLeft = 2;
+char wordText[kMaxWordText + 1];
+
+void ShowBox(const wchar_t* text, const wchar_t* caption) { MessageBox(text, caption, MB_OK); }
+
+void FreePart(WordDictionaryPart& part) {
+  std::free(part.buffer);
+  std::free(part.wordOffsets);
+  std::free(part.wordIds);
+  part = WordDictionaryPart{};
+}
+
+// Copies record n into a new buffer of its size plus 100 zero bytes; false
+// when the record cannot be read or is shorter than minimum.
+bool CopyRecord(const char* fileName, int n, size_t minimum, WordDictionaryPart& part) {
+  size_t length = 0;
+  const uint8_t* record = ReadPdbRecord(fileName, false, n, &length);
+  if (!record || length < minimum) return false;
+  part.buffer = static_cast<uint8_t*>(std::calloc(length + kSpareBytes, 1));
+  if (!part.buffer) return false;
+  std::memcpy(part.buffer, record, length);
+  part.size = length;
+  return true;
+}
+
+// Numbers the words of a part from firstId on: the offset of each lead byte
+// and its id, so that a decode finds a word without walking the list.
+bool IndexWords(WordDictionaryPart& part, uint32_t firstId) {
+  size_t count = 0;
+  for (size_t i = part.wordsAt; i < part.size; ++i) count += part.buffer[i] >= 0x80;
+  part.wordCount = count;
+  if (count == 0) return true;
+  part.wordOffsets = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+  part.wordIds = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+  if (!part.wordOffsets || !part.wordIds) return false;
+  uint32_t counter = firstId - 1;
+  size_t k = 0;
+  for (size_t i = part.wordsAt; i < part.size; ++i) {
+    if (part.buffer[i] < 0x80) continue;
+    counter = NextWordId(counter);
+    part.wordOffsets[k] = static_cast<uint32_t>(i);
+    part.wordIds[k] = counter;
+    ++k;
+  }
+  return true;
+}
+
+// Dictionary 1: version, BookIndex, biases, digram table, marker, word list.
+bool ParseFirstDictionary(WordDictionary& d) {
+  WordDictionaryPart& part = d.parts[0];
+  ByteReader r{part.buffer, part.size};
+  uint8_t version = ReadU8(r);
+  if (version != kFormatVersion) {
+    if (upgradeWarningsLeft > 0) {
+      --upgradeWarningsLeft;
+      ShowBox(L"Sorry..", L"Must upgrade the reader and databases - SearchDB");
+    }
+    return false;
+  }
+  if (ReadU8(r) != 0) return false;
+  SkipBytes(r, 2);
+  d.bookIndexCount = ReadU8(r);
+  d.numberOfDictionaries = ReadU8(r);
+  size_t bookIndexAt = r.off;
+  SkipBytes(r, size_t(kBookIndexEntrySize) * d.bookIndexCount);
+  d.digramBias = ReadU8(r);
+  d.firstLetterBias = ReadU8(r);
+  d.noVerseLabels = ReadU8(r);
+  SkipBytes(r, 7);
+  d.digramCount = ReadU8(r);
+  d.digramEntrySize = ReadU8(r);
+  bool headerFits = r.ok;
+  if (d.digramCount > kMaxDigrams || (d.digramCount > 0 && d.digramEntrySize < 2)) return false;
+  size_t tableAt = r.off;
+  SkipBytes(r, size_t(d.digramCount) * d.digramEntrySize);
+  SkipBytes(r, 2);
+  uint8_t marker = ReadU8(r);
+  SkipBytes(r, 4);
+  if (!headerFits || !r.ok) {
+    ShowBox(L"dictionary1 is too small", L"");
+    return false;
+  }
+  if (marker != kDictionaryMarker) return false;
+  for (int k = 0; k < d.digramCount; ++k) {
+    d.digrams[k][0] = static_cast<char>(part.buffer[tableAt + 2 * k] - d.digramBias);
+    d.digrams[k][1] = static_cast<char>(part.buffer[tableAt + 2 * k + 1] - d.digramBias);
+  }
+  d.bookIndex = part.buffer + bookIndexAt;
+  part.wordsAt = r.off;
+  return IndexWords(part, 1);
+}
+
+// Dictionaries 2 and 3: "o" "l", 7 bytes, the first word id, the word list.
+bool LoadFurtherDictionary(const char* fileName, WordDictionary& d, int which) {
+  WordDictionaryPart& part = d.parts[which];
+  // The first id stands at bytes 9-10: a shorter record is too small.
+  if (!CopyRecord(fileName, kDictionaryRecords[which], 11, part)) {
+    ShowBox(which == 1 ? L"cannot find or dictionary2 is too small" : L"cannot find or dictionary3 is too small", L"");
+    return false;
+  }
+  if (part.buffer[0] != 'o' || part.buffer[1] != 'l') {
+    ShowBox(which == 1 ? L"invalid header on dictionary2" : L"invalid header on dictionary3", L"");
+    return false;
+  }
+  unsigned start = (unsigned{part.buffer[9]} << 8) | part.buffer[10];
+  if (which == 1) d.startDictionary02 = start;
+  else d.startDictionary03 = start;
+  part.wordsAt = 11;
+  return IndexWords(part, start);
+}
+
+void ApplyHeader(const WordDictionary& d) {
+  dbCompression = d.compression;
+  documentId = d.documentId;
+  documentVersion = d.documentVersion;
+}
+
+bool LoadFromFile(const char* fileName, bool applyHeader) {
+  WordDictionary& d = dictionary;
+  size_t length = 0;
+  const uint8_t* header = ReadPdbRecord(fileName, true, 0, &length);
+  if (!header) return false;
+  uint8_t raw[24] = {};
+  std::memcpy(raw, header, length < sizeof raw ? length : sizeof raw);
+  d.documentVersion = raw[3] == 187 ? 0 : raw[3];
+  d.compression = (raw[6] << 8) | raw[7];
+  d.documentId = (raw[18] << 8) | raw[19];
+  if (applyHeader) ApplyHeader(d);
+  if (d.compression != kWordIndexCompression) return false;
+
+  if (!CopyRecord(fileName, kDictionaryRecords[0], 5, d.parts[0])) {
+    ShowBox(L"dictionary1 is too small", L"");
+    return false;
+  }
+  if (!ParseFirstDictionary(d)) return false;
+  if (d.numberOfDictionaries >= 2 && !LoadFurtherDictionary(fileName, d, 1)) return false;
+  if (d.numberOfDictionaries >= 3 && !LoadFurtherDictionary(fileName, d, 2)) return false;
+  d.loaded = true;
+  return true;
+}
+
+void ExpandCode(uint8_t code, char* out, int* n) {
+  const WordDictionary& d = dictionary;
+  auto put = [&](char c) {
+    if (c != 0) out[(*n)++] = c;  // a zero byte would end the text early
+  };
+  if (d.digramCount > 0 && code >= 1 && code <= d.digramCount) {
+    put(d.digrams[code - 1][0]);
+    put(d.digrams[code - 1][1]);
+  } else {
+    put(static_cast<char>(code));
+  }
+}
+
+// The word with that id in one part, as the offset of its lead byte; false
+// when the part holds no such id.
+bool FindWord(const WordDictionaryPart& part, uint32_t id, size_t* offset) {
+  size_t lo = 0, hi = part.wordCount;
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (part.wordIds[mid] < id) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo >= part.wordCount || part.wordIds[lo] != id) return false;
+  *offset = part.wordOffsets[lo];
+  return true;
+}
+
+}  // namespace
+
+const WordDictionary& LoadedWordDictionary() { return dictionary; }
+
+uint32_t NextWordId(uint32_t counter) {
+  uint32_t id = counter + 1;
+  if ((id & 0xFF) == 0) ++id;
+  if (id == 128) id = 0x8001;
+  return id;
+}
+
+bool LoadWordDictionary(const char* fileName, bool applyHeader) {
+  const char* name = fileName ? fileName : "";
+  FileStamp now;
+  bool stamped = DeviceFileStamp(name, &now);
+  if ((dictionary.loaded || dictionary.failed) && std::strcmp(name, dictionary.fileName) == 0 &&
+      (!stamped || now == dictionary.stamp)) {
+    if (dictionary.loaded && applyHeader) ApplyHeader(dictionary);
+    return dictionary.loaded;
+  }
+  SearchDbFree();
+  CopyTextMax(dictionary.fileName, name, sizeof dictionary.fileName - 1);
+  dictionary.stamp = now;
+  if (LoadFromFile(dictionary.fileName, applyHeader)) return true;
+  // Nothing half-loaded stays. The file is remembered as failed, so that the
+  // reads that follow (a window of twelve verses) do not repeat its messages.
+  SearchDbFree();
+  CopyTextMax(dictionary.fileName, name, sizeof dictionary.fileName - 1);
+  dictionary.stamp = now;
+  dictionary.failed = true;
+  return false;
+}
+
+bool SearchDbLoad(const char* fileName) { return LoadWordDictionary(fileName, true); }
+
+void SearchDbFree() {
+  for (WordDictionaryPart& part : dictionary.parts) FreePart(part);
+  dictionary = WordDictionary{};
+}
+
+int DictWordTextInto(unsigned id, char* out) {
+  const WordDictionary& d = dictionary;
+  out[0] = 0;
+  if (!d.loaded) return 0;
+  int which = 0;
+  if (d.numberOfDictionaries > 2 && id >= d.startDictionary03) which = 2;
+  else if (d.numberOfDictionaries > 1 && id >= d.startDictionary02) which = 1;
+  const WordDictionaryPart& part = d.parts[which];
+  size_t at = 0;
+  if (!FindWord(part, id, &at)) return 0;
+
+  int n = 0;
+  ExpandCode(static_cast<uint8_t>(part.buffer[at] - d.firstLetterBias), out, &n);
+  size_t i = at + 1;
+  int taken = 0;
+  bool cut = false;
+  for (; i < part.size && part.buffer[i] < 0x80; ++i, ++taken) {
+    if (taken == kMaxWordContinuation) {
+      cut = true;
+      break;
+    }
+    ExpandCode(part.buffer[i], out, &n);
+  }
+  if (!cut && (n == 0 || (out[n - 1] != '[' && out[n - 1] != '('))) out[n++] = ' ';
+  out[n] = 0;
+  return n;
+}
+
+const char* DictWordText(unsigned id) {
+  DictWordTextInto(id, wordText);
+  return wordText;
+}
+
+int EncodeSearchWord(const char* word, char* out, size_t capacity, bool addFirstLetterBias) {
+  const WordDictionary& d = dictionary;
+  if (capacity == 0) return 0;
+  size_t n = 0;
+  for (size_t i = 0; word[i] && n + 1 < capacity;) {
+    int code = 0;
+    if (word[i + 1]) {
+      for (int k = 0; k < d.digramCount; ++k) {
+        if (d.digrams[k][0] == word[i] && d.digrams[k][1] == word[i + 1]) {
+          code = k + 1;
+          break;
+        }
+      }
+    }
+    if (code) {
+      out[n++] = static_cast<char>(code);
+      i += 2;
+    } else {
+      out[n++] = word[i++];
+    }
+  }
+  if (addFirstLetterBias && n > 0) out[0] = static_cast<char>(out[0] + d.firstLetterBias);
+  out[n] = 0;
+  return static_cast<int>(n);
+}
+
+BookIndexEntry BookIndexAt(int entry) {
+  const WordDictionary& d = dictionary;
+  if (!d.loaded || entry < 0 || entry >= d.bookIndexCount) return BookIndexEntry{};
+  const uint8_t* e = d.bookIndex + size_t(kBookIndexEntrySize) * entry;
+  return BookIndexEntry{e[0], e[1], static_cast<uint16_t>((e[2] << 8) | e[3])};
+}
+
+int BookIndexRecord(int book, int chapter) {
+  const int count = dictionary.loaded ? dictionary.bookIndexCount : 0;
+  for (int i = 0; i < count; ++i) {
+    BookIndexEntry e = BookIndexAt(i);
+    if (e.book != book) continue;
+    BookIndexEntry next = BookIndexAt(i + 1);
+    if (i + 1 < count && next.book == book && next.firstChapter <= chapter) return next.record;
+    return e.record;
+  }
+  return -1;
+}
+
+int BookIndexLastRecord(int book) {
+  const int count = dictionary.loaded ? dictionary.bookIndexCount : 0;
+  for (int i = 0; i < count; ++i) {
+    if (BookIndexAt(i).book != book) continue;
+    if (i + 1 < count && BookIndexAt(i + 1).book == book) return BookIndexAt(i + 1).record;
+    return BookIndexAt(i).record;
+  }
+  return -1;
+}
+
+int BookIndexEntryOf(int book, int record) {
+  const int count = dictionary.loaded ? dictionary.bookIndexCount : 0;
+  for (int i = 0; i < count; ++i) {
+    BookIndexEntry e = BookIndexAt(i);
+    if (e.book == book && e.record == record) return i;
+  }
+  return -1;
+}
+
+void ResetWordIndex() {
+  SearchDbFree();
+  upgradeWarningsLeft = 2;
+  wordText[0] = 0;
+}

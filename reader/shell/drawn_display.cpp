@@ -1,0 +1,150 @@
+#include "reader/shell/drawn_display.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "reader/app/reader_state.h"
+#include "reader/lang/script_kind.h"
+
+CDrawnDisplay DrawnDisplay;
+
+namespace {
+constexpr int kWordBuffer = 100;
+constexpr int kTopMargin = 10;
+}  // namespace
+
+void CTextDrawer::SetBox(int boxLeft, int boxTop, int boxWidth, int boxHeight) {
+  left = boxLeft;
+  top = boxTop;
+  width = boxWidth;
+  height = boxHeight;
+  rightLimit = left + width - 2;
+  bottom = top + kTopMargin + height - 1;
+  lastLineTop = top + kTopMargin + height - 21;
+}
+
+void CTextDrawer::NewLine() {
+  penX = rightToLeft ? rightLimit - left : left;
+  penY += extraLineGap + lineHeight;
+  atLineStart = true;
+}
+
+bool CTextDrawer::PlaceWord(CDC& dc, const char* word, int length) {
+  std::string bytes(word, static_cast<size_t>(length));
+  // Right to left, a word is drawn with its letters reversed, unless it is a
+  // number (a verse number reads left to right).
+  if (rightToLeft && !bytes.empty() && !(bytes[0] >= '0' && bytes[0] <= '9')) std::reverse(bytes.begin(), bytes.end());
+  std::wstring wide = Cp1252ToWide(bytes);
+  CSize extent = dc.GetTextExtent(wide);
+  wordWidth = extent.cx;
+  wordHeight = extent.cy;
+  wordLength = length;
+  lineHeight = std::max(lineHeight, wordHeight);
+  wordGap = rightToLeft ? 5 : 0;
+  if (wordWidth < 2) return true;
+  if (rightToLeft) {
+    penX -= wordWidth;
+    if (penX < 1) {
+      NewLine();
+      penX -= wordWidth;
+    }
+  } else if (penX + wordWidth >= rightLimit) {
+    NewLine();
+  }
+  if (penY > lastLineTop) return false;  // the page is full
+  dc.TextOut(penX, penY, wide);
+  placedWords.push_back({penX, penY, wide});
+  if (rightToLeft) penX -= wordGap;
+  else penX += wordGap + wordWidth;
+  return true;
+}
+
+bool CTextDrawer::DrawWords(CWnd* window, const char* text) {
+  CClientDC dc(window);
+  if (!dc.IsValid() || !text) return false;
+  placedWords.clear();
+  CRect fill(left > 0 ? left - 1 : left, top + kTopMargin > 0 ? top + kTopMargin - 1 : top + kTopMargin, left + width,
+             top + kTopMargin + height);
+  dc.FillSolidRect(fill, RGB(0xFF, 0xFF, 0xFF));
+  dc.SetBkColor(RGB(0xC4, 0xFF, 0xFF));
+  dc.SetTextColor(RGB(0x00, 0x00, 0x40));
+  dc.SetBkMode(OPAQUE);
+  CFont font;
+  font.CreateFont(readerState.GreekFontSize, 0, 0, 0, FW_BOLD, false, false, false, DEFAULT_CHARSET, 0, 0, 0, 0xBC,
+                  rightToLeft ? L"Hebrew" : L"System");
+  const CFont* previous = dc.SelectObject(&font);
+  TEXTMETRIC metrics;
+  dc.GetTextMetrics(&metrics);
+
+  penY = top + kTopMargin;
+  penX = rightToLeft ? rightLimit - left : left;
+  lineHeight = 0;
+  atLineStart = true;
+
+  char word[kWordBuffer];
+  int n = 0;
+  bool ok = true;
+  for (const char* p = text; *p && ok; ++p) {
+    char c = *p;
+    if (c == ' ' || c == '\n' || c == '\r') {
+      if (c == '\n' && readerState.Format == 0) NewLine();
+      if (c == ' ') word[n++] = ' ';
+      ok = PlaceWord(dc, word, n);
+      n = 0;
+      atLineStart = false;
+      continue;
+    }
+    // A run longer than the word buffer is placed in pieces.
+    if (n >= kWordBuffer - 2) {
+      ok = PlaceWord(dc, word, n);
+      n = 0;
+      if (!ok) break;
+    }
+    word[n++] = c;
+  }
+  if (ok && n > 0) ok = PlaceWord(dc, word, n);
+  dc.SelectObject(previous);
+  return ok;
+}
+
+void CDrawnDisplay::SetDrawRect(int l, int t, int r, int b) {
+  rect = CRect(l, t, r, b);
+  hasRect = true;
+}
+
+void CDrawnDisplay::DrawRegion(int index, int position, int count, const char* text, CWnd* window) {
+  DrawnRegion& region = regions[index];
+  region.enabled = true;
+  region.left = rect.left;
+  region.top = rect.top + position * (rect.bottom / count);
+  region.width = rect.right;
+  region.height = rect.bottom / count;
+  region.window = window;
+  region.text = text ? text : "";
+  SetBox(region.left, region.top, region.width, region.height);
+  if (!region.text.empty()) DrawWords(window, region.text.c_str());
+}
+
+void CDrawnDisplay::DrawChapter(CWnd* window) {
+  if (!hasRect || !window) return;
+  window->DiscardBackBuffer();  // a new page: nothing of the last one stays
+  rightToLeft = ScriptKind() == 4;
+  if (!twoPanes) {
+    regions[1].enabled = regions[2].enabled = false;
+    DrawRegion(0, 0, 1, readerState.ChapterText, window);
+    return;
+  }
+  regions[0].enabled = false;
+  DrawRegion(1, 0, 2, readerState.ChapterText, window);
+  // The lower pane shows the same verse from the Bible opened before; the
+  // word-index reader it needs is not part of this build, so it stays empty.
+  DrawRegion(2, 1, 2, "", window);
+}
+
+void CDrawnDisplay::Reset() {
+  rect = CRect();
+  hasRect = false;
+  twoPanes = false;
+  for (DrawnRegion& r : regions) r = DrawnRegion();
+}

@@ -1,0 +1,66 @@
+// The drawn display: texts that the edit control cannot show the right way
+// (Hebrew, script kind 4) are laid out word by word and painted by the reader
+// itself, right to left, into the view's back buffer, so the page stays on
+// screen until the next refresh. One page (region 0) or, with the two-pane
+// switch, the upper and lower halves (regions 1 and 2).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/qt/gdi.h"
+#include "platform/qt/wnd.h"
+
+struct PlacedWord {
+  int x, y;
+  std::wstring text;  // as drawn (reversed when right to left)
+};
+
+class CTextDrawer {
+ public:
+  virtual ~CTextDrawer() = default;
+  // Lays out and paints a single-byte text into window within the box last
+  // set by SetBox. False when the page filled up before the text ended.
+  bool DrawWords(CWnd* window, const char* text);
+  void SetBox(int left, int top, int width, int height);
+
+  bool rightToLeft = false;
+  bool atLineStart = true;
+  int left = 0, top = 0, width = 0, height = 0;
+  int rightLimit = 0, bottom = 0, lastLineTop = 0;
+  int penX = 0, penY = 0;
+  int lineHeight = 0;
+  int extraLineGap = 0;
+  int wordWidth = 0, wordHeight = 0, wordLength = 0;
+  int wordGap = 0;
+  std::vector<PlacedWord> placedWords;  // what the last DrawWords painted
+
+ private:
+  bool PlaceWord(CDC& dc, const char* word, int length);
+  void NewLine();
+};
+
+struct DrawnRegion {
+  CWnd* window = nullptr;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool enabled = false;
+  std::string text;
+};
+
+class CDrawnDisplay : public CTextDrawer {
+ public:
+  void SetDrawRect(int left, int top, int right, int bottom);
+  // Nothing happens until SetDrawRect has been called.
+  void DrawChapter(CWnd* window);
+  void Reset();
+
+  CRect rect;
+  bool hasRect = false;
+  bool twoPanes = false;  // the M key's switch
+  DrawnRegion regions[4];
+
+ private:
+  void DrawRegion(int index, int position, int count, const char* text, CWnd* window);
+};
+
+extern CDrawnDisplay DrawnDisplay;

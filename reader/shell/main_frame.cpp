@@ -1,0 +1,128 @@
+#include "reader/shell/main_frame.h"
+
+#include "platform/msgbox.h"
+#include "platform/qt/app.h"
+#include "platform/qt/shell.h"
+#include "reader/dialogs/info.h"
+#include "reader/res/resource_ids.h"
+#include "reader/res/resources.h"
+#include "reader/res/strings.h"
+
+void CLocationBar::SetTexts(const std::wstring* displayName, const std::wstring* location) {
+  if (displayName) m_displayName = *displayName;
+  if (location) m_location = *location;
+  if (!IsWindow()) return;
+  if (CWnd* button = GetDlgItem(ID_LOCATION_BUTTON)) button->SetWindowText(m_displayName + L" - " + m_location);
+}
+
+bool CLocationBar::OnCommand(unsigned id, unsigned code) {
+  if (id != ID_LOCATION_BUTTON) return false;
+  if (CFrameWnd* frame = GetParentFrame()) frame->SendCommand(m_displayName.empty() ? ID_BIBLE : ID_VERSE_MINUS);
+  return true;
+}
+
+bool CLocationBar::OnUpdateCommand(CCmdUI* ui) {
+  if (ui->m_nID != ID_LOCATION_BUTTON) return false;
+  ui->Enable(true);
+  return true;
+}
+
+CMainFrame::CMainFrame() = default;
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::LoadFrame(const std::wstring& title) {
+  if (!CFrameWnd::LoadFrame(title)) return false;
+  UpdateTitle();
+  return true;
+}
+
+int CMainFrame::OnCreate() {
+  ShowWindow(SW_SHOW);
+  const DlgTemplate* bar = FindDialogTemplate(IDD_LOCATION_BAR);
+  if (!bar || !m_locationBar.Create(this, *bar, CBRS_TOP | CBRS_BORDER_BOTTOM, IDD_LOCATION_BAR)) return -1;
+
+  if (!m_view.CreateView(this, GetClientRect(), AFX_IDW_PANE_FIRST) || !m_view.IsWindow()) return -1;
+  m_view.SetFocus();
+  m_view.UpdateWindow();
+
+  if (!m_commandBar.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_TOOLBAR)) return -1;
+  if (!m_commandBar.InsertMenuBar(MainMenu()) || !m_commandBar.AddAdornments(0) ||
+      !m_commandBar.LoadToolBar(MainToolBar())) {
+    return -1;
+  }
+  m_commandBar.SetBarStyle(m_commandBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED);
+  AddControlBar(&m_commandBar, true);
+  SetAccelerators(MainAccelerators());
+  RecalcLayout();
+  m_locationBar.SetTexts(nullptr, nullptr);
+
+  RefreshBibleList();
+  if (m_bibles.GetCount() == 0) {
+    MessageBox(LoadString(IDS_NO_BIBLES), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+    return -1;
+  }
+  return 0;
+}
+
+int CMainFrame::OnIdleHook(long count) {
+  if (!m_firstIdleDone) {
+    m_firstIdleDone = true;
+    UpdateTitle();
+  }
+  return 0;
+}
+
+bool CMainFrame::OnCmdMsg(unsigned id, unsigned code, CCmdUI* ui) {
+  // Commands go to the view first.
+  if (m_view.IsWindow() && m_view.OnCmdMsg(id, code, ui)) return true;
+  return CFrameWnd::OnCmdMsg(id, code, ui);
+}
+
+bool CMainFrame::OnCommand(unsigned id, unsigned code) {
+  switch (id) {
+    case ID_APP_ABOUT:
+    case ID_BIBLE_COPYRIGHTS: {
+      CInfo info(id == ID_APP_ABOUT ? 0 : 1, m_view.GetSelectedBible());
+      info.DoModal();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool CMainFrame::OnHelp() {
+  // Failing to start the help viewer is not reported.
+  CreateProcess(L"PegHelp.exe", L"Vellicor30.htm");
+  return true;
+}
+
+void CMainFrame::OnSetFocus() {
+  if (m_view.IsWindow()) m_view.SetFocus();
+}
+
+DatabaseEntry* CMainFrame::GetBible(int index) { return m_bibles.GetAt(index); }
+
+void CMainFrame::RefreshBibleList() { EnumerateBibles(m_bibles); }
+
+void CMainFrame::SetLocationText(const std::wstring& text) {
+  m_locationText = text;
+  m_locationBar.SetTexts(nullptr, &text);
+  if (m_titleShowsVerse) UpdateTitle();
+}
+
+void CMainFrame::SetTitleShowsVerse(bool on) {
+  m_titleShowsVerse = on;
+  UpdateTitle();
+}
+
+void CMainFrame::ShowLocationBar(bool show) {
+  m_locationBar.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  RecalcLayout();
+}
+
+void CMainFrame::UpdateTitle() {
+  if (!m_firstIdleDone) return;
+  std::wstring title = LoadString(IDS_APP_TITLE);
+  if (m_titleShowsVerse) title += L" " + m_locationText;
+  SHSetNavBarText(this, title);
+}

@@ -1,0 +1,331 @@
+// The view: start-up and Bible selection, and the chapter display.
+#include "reader/shell/reader_view.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/device.h"
+#include "platform/qt/app.h"
+#include "platform/registry.h"
+#include "reader/app/links.h"
+#include "reader/app/reader_state.h"
+#include "reader/app/text_utils.h"
+#include "reader/db/bible_list.h"
+#include "reader/db/discovery.h"
+#include "reader/db/text_db.h"
+#include "reader/db/verse_window.h"
+#include "reader/dialogs/preference.h"
+#include "reader/lang/script_kind.h"
+#include "reader/nav/target.h"
+#include "reader/res/resource_ids.h"
+#include "reader/shell/drawn_display.h"
+#include "reader/shell/main_frame.h"
+
+namespace {
+
+constexpr int kFontSizes[] = {12, 13, 14, 17, 20};
+
+int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
+
+// ShownRef follows the window's top line: its place in the text stream gives
+// book and chapter (a verse line's label names only its verse), the label the
+// rest.
+void ShownFromTopSlot() {
+  const VerseSlot& top = verseWindow.slots[0];
+  if (top.book > 0) {
+    readerState.ShownBook = top.book;
+    readerState.ShownChapter = top.chapter;
+    if (top.verse > 0) readerState.ShownVerse = top.verse;
+  }
+  ShownFromLabel(top.text);
+}
+
+std::wstring LocationText() {
+  char location[96];
+  std::snprintf(location, sizeof location, "%s %d:%d", GetBookLongName(readerState.ShownBook),
+                static_cast<int>(readerState.ShownChapter), static_cast<int>(readerState.ShownVerse));
+  return Cp1252ToWide(location);
+}
+
+}  // namespace
+
+CReaderView::CReaderView() = default;
+
+CReaderView::~CReaderView() {
+  if (m_frame) ResetLinks();
+}
+
+bool CReaderView::CreateView(CMainFrame* frame, const CRect& rect, unsigned id) {
+  m_frame = frame;
+  if (!Create(frame, rect, id, WS_CHILD | WS_VISIBLE | WS_BORDER)) return false;
+  if (!m_textControl.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_NOHIDESEL | ES_READONLY, CRect(),
+                            this, IDC_TEXT_CONTROL)) {
+    return false;
+  }
+
+  ReaderLinks& links = Links();
+  links.repaintView = [this] { Invalidate(); };
+  links.showBibleNameInFrame = [this](const char* name) {
+    std::wstring wide = Cp1252ToWide(name ? name : "");
+    m_frame->LocationBar().SetTexts(&wide, nullptr);
+  };
+  links.setViewEndOfText = [this](bool atEnd) { ViewAtEndOfText = atEnd; };
+  links.measureScreenText = [this](const char* text, int length) {
+    if (!text || length <= 0) return 0;
+    return MeasureTextWidth(&m_textFont, Cp1252ToWide(std::string_view(text, static_cast<size_t>(length))));
+  };
+  links.viewWidth = [this] { return GetClientRect().Width(); };
+  links.postFrameCommand = [this](int command) { m_frame->PostCommand(static_cast<unsigned>(command)); };
+
+  CPreference preferences;
+  ApplyPreferences(preferences.m_display.Values());
+
+  int type = Clamp(GetProfileInt("Settings", "GreekFontIdx", 3), 0, 4);
+  int height = Clamp(GetProfileInt("Settings", "GreekFontHt", 14), 8, 40);
+  std::wstring face = Cp1252ToWide(GetProfileString("Settings", "GreekFontUserDef", ""));
+  SetGreekFont(type, height, face);
+  return true;
+}
+
+void CReaderView::RestoreLastReading(CWinApp* app) {
+  readerState.CurrBook = GetProfileInt("Settings", "Book", 1);
+  readerState.CurrChapter = GetProfileInt("Settings", "Chapter", 1);
+  readerState.CurrVerse = GetProfileInt("Settings", "Verse", 1);
+  std::wstring title = Cp1252ToWide(GetProfileString("Settings", "BibleName", ""));
+  BibleIndex = -1;
+  if (!title.empty()) BibleIndex = SelectBibleByName(title);
+  if (!HasSelectedBible() && m_frame->Bibles().GetCount() == 1) SelectBible(0);
+  if (HasSelectedBible() && BibleOpen) {
+    readerState.refHasBook = 1;
+    readerState.refHasChapter = 1;
+    GoToTarget();
+    RefreshChapter();
+  }
+  if (!BibleOpen) m_frame->PostCommand(ID_BIBLE);
+}
+
+void CReaderView::SaveReadingSettings(CWinApp* app) {
+  if (!BibleOpen || !app) return;
+  // Every write saves the registry file at once; a value that already holds
+  // what would be written is left alone, so a move costs one save.
+  auto writeInt = [](const char* name, int value) {
+    const int kAbsent = INT32_MIN;
+    if (GetProfileInt("Settings", name, kAbsent) != value || value == kAbsent) WriteProfileInt("Settings", name, value);
+  };
+  const DatabaseEntry* entry = GetSelectedBible();
+  std::string title = entry ? WideToCp1252(entry->title) : std::string();
+  if (GetProfileString("Settings", "BibleName", "\x01") != title) WriteProfileString("Settings", "BibleName", title.c_str());
+  writeInt("Book", readerState.ShownBook);
+  writeInt("Chapter", readerState.ShownChapter);
+  writeInt("Verse", readerState.ShownVerse);
+  writeInt("ShowStrongs", readerState.ShowStrongs);
+  writeInt("ShowLexWindow", readerState.ShowLexWindow);
+}
+
+bool CReaderView::SelectBible(int index) {
+  DatabaseEntry* entry = m_frame->GetBible(index);
+  if (!entry) return false;
+  BibleIndex = index;
+  OpenBibleEntry(*entry);
+  return true;
+}
+
+int CReaderView::SelectBibleByName(const std::wstring& title) {
+  if (title.empty()) return -1;
+  std::string wanted = WideToUtf8(title);
+  for (int i = 0; i < m_frame->Bibles().GetCount(); ++i) {
+    const DatabaseEntry* entry = m_frame->Bibles().GetAt(i);
+    if (SameNameIgnoringCase(WideToUtf8(entry->title), wanted) && SelectBible(i)) return i;
+  }
+  return -1;
+}
+
+void CReaderView::OpenBibleEntry(const DatabaseEntry& entry) {
+  m_frame->LocationBar().SetTexts(&entry.displayName, nullptr);
+  std::string path = WideToCp1252(entry.path);
+  std::string name = WideToCp1252(entry.displayName);
+  CopyTextMax(currentBiblePath, path.c_str(), sizeof currentBiblePath - 1);
+  BibleOpen = OpenBible(path.c_str(), name.c_str(), 0, 0) == 0;
+  readerState.ShownBook = std::max(1, static_cast<int>(readerState.ShownBook));
+  readerState.ShownChapter = std::max(1, static_cast<int>(readerState.ShownChapter));
+  readerState.ShownVerse = std::max(1, static_cast<int>(readerState.ShownVerse));
+  MarkFontDirty();
+}
+
+DatabaseEntry* CReaderView::GetSelectedBible() const { return m_frame ? m_frame->GetBible(BibleIndex) : nullptr; }
+
+bool CReaderView::HasSelectedBible() const {
+  return m_frame && BibleIndex >= 0 && BibleIndex < m_frame->Bibles().GetCount();
+}
+
+void CReaderView::ApplyPreferences(const DisplayPreferences& p) {
+  m_frame->SetTitleShowsVerse(p.TitleLoc != 0);
+  m_frame->ShowLocationBar(p.LocBar != 0);
+  readerState.DisplayHeader = p.Header != 0;
+  readerState.Format = p.VFormat == 0 ? 1 : 0;
+  TextMargin = (Clamp(p.BorderSz, 0, 4) + 1) * 2;
+  SetTextFontSize(kFontSizes[Clamp(p.FontSz, 0, 4)]);
+  ApplyTextFont(&m_textControl, true);
+  readerState.ShowStrongs = GetProfileInt("Settings", "ShowStrongs", 0);
+  readerState.ShowLexWindow = GetProfileInt("Settings", "ShowLexWindow", 0);
+  LayoutTextControl();
+}
+
+void CReaderView::ClearSelectionState() {
+  m_tapSelStart = m_tapSelEnd = -1;
+  readerState.FindHitStart = 0;
+  readerState.FindHitEnd = 0;
+  readerState.HighlightFind = 0;
+}
+
+int CReaderView::RefreshChapter() {
+  if (m_refreshing) return m_headerLength;  // a repaint asked for while refreshing
+  m_refreshing = true;
+  LayoutTextControl();
+  bool highlight = readerState.HighlightFind != 0;
+  ClearSelectionState();
+  ComposeWindowText();
+  // The location is that of the text now in the window (its top line).
+  ShownFromTopSlot();
+  std::wstring location = LocationText();
+  m_frame->SetLocationText(location);
+
+  m_headerLength = 0;
+  readerState.HeaderLength = 0;
+  ApplyTextFont(&m_textControl, true);
+  int kind = ApplyTextFont(nullptr, false);
+  if (kind == 4) {
+    RefreshDrawnPath();
+    readerState.startingUp = false;
+    m_refreshing = false;
+    return 0;
+  }
+
+  if (m_drawnShown) {
+    m_drawnShown = false;
+    DiscardBackBuffer();
+    m_textControl.ShowWindow(SW_SHOW);
+    LayoutTextControl();
+  }
+  if (readerState.InSearchFind) {
+    m_textControl.SetWindowText(L"InSearchFind");
+  } else if (readerState.DisplayHeader) {
+    const DatabaseEntry* entry = GetSelectedBible();
+    std::wstring header = L"     " + (entry ? entry->displayName : std::wstring()) + L" -- " + location + L"\r\n";
+    m_headerLength = static_cast<int>(header.size());
+    m_textControl.SetWindowText(header + GetChapterText());
+  } else {
+    m_textControl.SetWindowText(GetChapterText());
+  }
+  readerState.HeaderLength = m_headerLength;
+  m_textControl.UpdateWindow();
+  SaveReadingSettings(AfxGetApp());
+
+  if (highlight && readerState.FindText[0]) {
+    const char* hit = FindSubNoCase(readerState.ChapterText, readerState.FindText);
+    if (hit) {
+      readerState.FindHitStart = m_headerLength + static_cast<int>(hit - readerState.ChapterText);
+      readerState.FindHitEnd = readerState.FindHitStart + static_cast<int>(std::strlen(readerState.FindText));
+    }
+    m_textControl.SetSel(readerState.FindHitStart, readerState.FindHitEnd);
+    m_textControl.ScrollCaret();
+  }
+  readerState.startingUp = false;
+  m_refreshing = false;
+  return m_headerLength;
+}
+
+std::wstring CReaderView::GetChapterText() {
+  ShownFromTopSlot();
+  std::wstring wide = m_kind == 2 ? GreekMapText(readerState.ChapterText) : Cp1252ToWide(readerState.ChapterText);
+  if (wide.size() > static_cast<size_t>(kTextBufferSize)) wide.resize(kTextBufferSize);
+  std::copy(wide.begin(), wide.end(), readerState.ChapterTextWide);
+  readerState.ChapterTextWide[wide.size()] = 0;
+  return wide;
+}
+
+void CReaderView::LayoutTextControl() {
+  if (!m_textControl.IsWindow() || m_drawnShown) return;
+  CRect r = GetClientRect();
+  int m = TextMargin;
+  m_textControl.MoveWindow(2 * m + 1, m + 1, r.right - 2 * (2 * m + 1) - r.left, (r.bottom - r.top) - (m + 1) - 1,
+                           true);
+}
+
+int CReaderView::CountVisibleVerses() {
+  int line = 0;
+  CRect r = m_textControl.GetClientRect();
+  int index = m_textControl.CharFromPos(CPoint(1, r.Height() - 1), &line);
+  // Back to the first character of that (partly hidden) line.
+  while (index > 0 && m_textControl.LineFromChar(index - 1) == line) --index;
+  std::wstring text = m_textControl.GetWindowText().substr(0, static_cast<size_t>(std::max(0, index)));
+  int count = 0;
+  size_t from = 0;
+  while (true) {
+    size_t digit = text.find_first_of(L"0123456789", from);
+    if (digit == std::wstring::npos) break;
+    ++count;
+    size_t blank = text.find(L' ', digit);
+    if (blank == std::wstring::npos || blank == 0) break;
+    from = blank + 1;
+  }
+  return std::max(1, count - 1);
+}
+
+std::wstring CReaderView::BuildDrawnTitle() {
+  if (!m_drawnTitleBuilt) {
+    // The first build is where the start-up script would run.
+    m_drawnTitleBuilt = true;
+  }
+  m_narrowView = GetClientRect().Width() < 300;
+  char title[128];
+  if (readerState.InSearchFind) {
+    std::snprintf(title, sizeof title, "looking in: %s", GetBookLongName(readerState.ShownBook));
+    return Cp1252ToWide(title);
+  }
+  ShownFromTopSlot();
+  if (readerState.ShownVerse < 1) readerState.ShownVerse = 1;
+  if (readerState.ShownBook < 1 || readerState.ShownBook > lastBook) {
+    std::snprintf(title, sizeof title, "Oops...please load a database (%d)", static_cast<int>(readerState.ShownBook));
+  } else {
+    std::snprintf(title, sizeof title, "%s %d:%d %s", GetBookLongName(readerState.ShownBook),
+                  static_cast<int>(readerState.ShownChapter), static_cast<int>(readerState.ShownVerse), "");
+  }
+  return Cp1252ToWide(title);
+}
+
+int CReaderView::RefreshDrawnPath() {
+  m_drawnTitle = BuildDrawnTitle();
+  m_frame->SetWindowText(m_drawnTitle);
+  // The edit control steps aside; the page is painted over the whole view.
+  m_textControl.MoveWindow(15, 10, 4, 4, false);
+  m_textControl.ShowWindow(SW_HIDE);
+  m_drawnShown = true;
+  CRect r = GetClientRect();
+  DrawnDisplay.SetDrawRect(0, 0, r.right, r.bottom);
+  DrawnDisplay.DrawChapter(this);
+  redrawRequested = true;
+  SaveReadingSettings(AfxGetApp());
+  return 0;
+}
+
+void CReaderView::OnSize(int width, int height) {
+  if (m_drawnShown && BibleOpen) RefreshChapter();
+  else LayoutTextControl();
+}
+
+void CReaderView::OnLButtonDown(CPoint point) { readerState.HighlightFind = 0; }
+
+void CReaderView::OnKillFocus(CWnd* newFocus) {
+  // Keys always reach the view: it takes the focus back from its text control.
+  if (newFocus == &m_textControl) SetFocus();
+}
+
+void CReaderView::OnTimer(unsigned id) {
+  if (id != 1) return;
+  KillTimer(1);
+  SetFocus();
+}

@@ -1,0 +1,103 @@
+// CReaderView: the text view of the main frame. It opens the chosen Bible,
+// shows the verse window (in its edit control, or drawn right to left for
+// Hebrew), saves the reading position at every refresh, and runs the view's
+// commands, keys and taps.
+#pragma once
+
+#include <string>
+
+#include "platform/qt/controls.h"
+#include "reader/refs/verse_ref.h"
+#include "reader/shell/font_edit_view.h"
+
+class CMainFrame;
+class CWinApp;
+class DatabaseEntry;
+
+// The six display preferences as the preference page holds them.
+struct DisplayPreferences {
+  int TitleLoc = 0, LocBar = 1, Header = 0, VFormat = 1, FontSz = 2, BorderSz = 2;
+};
+
+class CReaderView : public CFontEditView {
+ public:
+  CReaderView();
+  ~CReaderView() override;
+
+  // Creates the view window in the frame, its text control (id 2000), applies
+  // the display preferences and the Greek font choice, and wires the core's
+  // calls into the windows.
+  bool CreateView(CMainFrame* frame, const CRect& rect, unsigned id);
+
+  // Start-up and Bible selection.
+  void RestoreLastReading(CWinApp* app);
+  void SaveReadingSettings(CWinApp* app);
+  bool SelectBible(int index);
+  int SelectBibleByName(const std::wstring& title);
+  void OpenBibleEntry(const DatabaseEntry& entry);
+  DatabaseEntry* GetSelectedBible() const;
+  bool HasSelectedBible() const;
+  void ApplyPreferences(const DisplayPreferences& preferences);
+
+  // Chapter display.
+  int RefreshChapter();
+  std::wstring GetChapterText();
+  void LayoutTextControl();
+  int CountVisibleVerses();
+
+  // Commands and keys.
+  bool OnCommand(unsigned id, unsigned code) override;
+  bool OnUpdateCommand(CCmdUI* ui) override;
+  bool DispatchKey(unsigned code);
+  void GoBack(unsigned keyCode);
+  void AddLegacyBookmark(const char* text);
+  // Entry index formatted "Gen 1:1"; false for an empty or unknown entry.
+  bool LegacyBookmarkText(int index, std::string* text);
+
+  // Movement rules of the six movement commands (Part of the toolbar).
+  enum class Move { PrevBook, PrevChapter, PrevVerse, NextVerse, NextChapter, NextBook };
+  bool CanMove(Move move) const;
+
+  CEdit& TextControl() { return m_textControl; }
+  CMainFrame* Frame() const { return m_frame; }
+  int HeaderLengthShown() const { return m_headerLength; }
+  bool DictionaryBrowse() const { return m_dictionaryBrowse; }
+  bool DrawnPathShown() const { return m_drawnShown; }
+  const std::wstring& DrawnTitle() const { return m_drawnTitle; }
+
+  int BibleIndex = -1;
+  bool BibleOpen = false;
+  bool LastFindFound = false;
+  int TextMargin = 6;
+  bool ViewAtEndOfText = false;
+
+ protected:
+  void OnSize(int width, int height) override;
+  void OnKeyDown(unsigned virtualKey) override { DispatchKey(virtualKey); }
+  void OnChar(unsigned character) override { DispatchKey(character); }
+  void OnLButtonDown(CPoint point) override;
+  void OnKillFocus(CWnd* newFocus) override;
+  void OnTimer(unsigned id) override;
+
+ private:
+  void ClearSelectionState();
+  void MoveAndRefresh(Move move);
+  void PageBack();
+  void PageForward();
+  void ToggleAndRefresh(int32_t& setting);
+  bool RequireBible();
+  void OpenNavigator(int page);
+  int RefreshDrawnPath();
+  std::wstring BuildDrawnTitle();
+
+  CMainFrame* m_frame = nullptr;
+  CEdit m_textControl;
+  int m_headerLength = 0;
+  int m_tapSelStart = -1, m_tapSelEnd = -1;
+  bool m_dictionaryBrowse = false;
+  bool m_drawnShown = false;
+  bool m_drawnTitleBuilt = false;
+  bool m_narrowView = false;
+  std::wstring m_drawnTitle;
+  bool m_refreshing = false;
+};

@@ -1,0 +1,87 @@
+// The drawn display: a Hebrew text (script kind 4) is painted right to left
+// by the reader itself, words reversed except numbers.
+#include "gui_fixture.h"
+#include "platform/registry.h"
+#include "reader/app/reader_state.h"
+#include "reader/db/text_db.h"
+#include "reader/res/resource_ids.h"
+#include "reader/shell/drawn_display.h"
+
+namespace {
+
+// Genesis 1:1-8 in a plain transliteration, tagged as a Hebrew text stores it.
+std::string HebrewStream() {
+  const char* verses[] = {
+      "bere'shit bara' 'elohim 'et hashamayim ve'et ha'arets",
+      "veha'arets hayetah tohu vavohu vechoshech 'al-penei tehom",
+      "vayo'mer 'elohim yehi 'or vayehi-'or",
+      "vayar' 'elohim 'et-ha'or ki-tov vayavdel 'elohim bein ha'or uvein hachoshech",
+      "vayikra' 'elohim la'or yom velachoshech kara' layelah",
+      "vayo'mer 'elohim yehi rakia' betoch hamayim",
+      "vaya'as 'elohim 'et-harakia' vayavdel bein hamayim",
+      "vayikra' 'elohim larakia' shamayim vayehi-'erev vayehi-voker yom sheni",
+  };
+  std::string stream;
+  int v = 1;
+  for (const char* text : verses) {
+    stream += "<v1.1." + std::to_string(v) + ">" + std::to_string(v) + " " + text + "\n";
+    ++v;
+  }
+  return stream;
+}
+
+}  // namespace
+
+TEST_F(GuiTest, HebrewTextIsDrawnRightToLeft) {
+  FixtureOptions options;
+  options.documentId = 22;
+  AddStreamBible("HebrewSample.pdb", HebrewStream(), options);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(View().BibleOpen);
+  EXPECT_EQ(View().ScriptKindApplied(), 4);
+  EXPECT_TRUE(View().DrawnPathShown());
+  EXPECT_FALSE(View().TextControl().IsWindowVisible()) << "the edit control steps aside";
+  EXPECT_EQ(View().DrawnTitle(), L"Genesis 1:1 ") << "the drawn title ends with a blank";
+  EXPECT_EQ(readerState.HeaderLength, 0);
+
+  const std::vector<PlacedWord>& words = DrawnDisplay.placedWords;
+  ASSERT_GE(words.size(), 10u);
+  EXPECT_TRUE(DrawnDisplay.rightToLeft);
+  EXPECT_EQ(words[0].text, L"1 ") << "a number is not reversed";
+  EXPECT_EQ(words[1].text, L" tihs'ereb") << "a word is reversed, its blank with it";
+  EXPECT_GT(words[0].x, words[1].x) << "the second word stands left of the first";
+  EXPECT_GT(words[0].x, View().GetClientRect().Width() / 2);
+  int right = DrawnDisplay.rightLimit;
+  for (const PlacedWord& w : words) {
+    EXPECT_GE(w.x, 0);
+    EXPECT_LE(w.x, right);
+    EXPECT_LE(w.y, DrawnDisplay.lastLineTop);
+  }
+  // A line break moves down and starts again at the right.
+  bool wrapped = false;
+  for (size_t i = 1; i < words.size(); ++i) wrapped |= words[i].y > words[i - 1].y && words[i].x > words[i - 1].x;
+  EXPECT_TRUE(wrapped);
+  EXPECT_TRUE(View().HasBackBuffer()) << "the page survives repaints";
+  EXPECT_EQ(GetProfileInt("Settings", "Verse", -1), 1) << "the drawn path saves the position too";
+  EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("hebrew_rtl.png")));
+
+  Command(ID_NEXT_VERSE);
+  EXPECT_EQ(Frame().GetWindowText(), L"Genesis 1:2 ");
+  EXPECT_EQ(GetProfileInt("Settings", "Verse", -1), 2);
+  EXPECT_EQ(DrawnDisplay.placedWords[0].text, L"2 ");
+}
+
+TEST_F(GuiTest, OrdinaryTextLeavesTheDrawnPath) {
+  FixtureOptions options;
+  options.documentId = 22;
+  AddStreamBible("HebrewSample.pdb", HebrewStream(), options);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(View().DrawnPathShown());
+  // The same Bible's New Testament books are Greek, shown in the edit control.
+  documentId = 1;
+  View().RefreshChapter();
+  EXPECT_FALSE(View().DrawnPathShown());
+  EXPECT_TRUE(View().TextControl().IsWindowVisible());
+  EXPECT_FALSE(View().HasBackBuffer());
+  EXPECT_EQ(ControlText().rfind(L"1 bere'shit", 0), 0u);
+}

@@ -1,0 +1,84 @@
+#include "gui_fixture.h"
+
+#include <filesystem>
+
+#include "platform/device.h"
+#include "platform/registry.h"
+#include "reader/app/reader_state.h"
+#include "reader/db/verse_window.h"
+#include "reader/nav/verse_list.h"
+#include "reader/res/resource_ids.h"
+#include "reader/shell/drawn_display.h"
+
+void GuiTest::SetUp() {
+  ASSERT_TRUE(EnsureWindowSystem());
+  ResetCore();
+  ResetVerseLists();
+  ResetProfile();
+  DrawnDisplay.Reset();
+  ClearQuitPosted();
+  SetModalHook(nullptr);
+  SetFileDialogHook(nullptr);
+  SetProgramStartHook(nullptr);
+  SetCommandObserver([this](CWnd*, unsigned id, bool isPosted) { (isPosted ? posted : sent).push_back(id); });
+  dir_ = std::make_unique<TempDir>();
+  std::string error;
+  ASSERT_TRUE(SetDeviceRoot(dir_->path(), &error)) << error;
+  SetProfileFile(dir_->path() + "/registry.reg");
+  recorder_ = std::make_unique<MessageRecorder>();
+}
+
+void GuiTest::TearDown() {
+  app_.reset();
+  SetCommandObserver(nullptr);
+  SetModalHook(nullptr);
+  SetProgramStartHook(nullptr);
+  recorder_.reset();
+  ClearDeviceRoot();
+  ResetProfile();
+  ClearQuitPosted();
+  dir_.reset();
+}
+
+std::string GuiTest::BiblePath(const std::string& fileName) const {
+  return dir_->path() + "/My Documents/Bible/" + fileName;
+}
+
+void GuiTest::AddBible(const std::string& fileName, const std::vector<FixtureVerse>& verses,
+                       const FixtureOptions& options) {
+  ASSERT_TRUE(WriteFixtureBible(BiblePath(fileName), verses, options));
+}
+
+void GuiTest::AddStreamBible(const std::string& fileName, const std::string& stream, const FixtureOptions& options) {
+  ASSERT_TRUE(WriteFixtureStream(BiblePath(fileName), stream, options));
+}
+
+void GuiTest::AddChaptersBible(const std::string& fileName, const std::vector<std::pair<int, int>>& chapters) {
+  AddBible(fileName, FixtureChapters(chapters));
+}
+
+void GuiTest::SetSetting(const char* name, int value) { WriteProfileInt("Settings", name, value); }
+void GuiTest::SetSetting(const char* name, const char* value) { WriteProfileString("Settings", name, value); }
+
+bool GuiTest::Start() {
+  app_ = std::make_unique<CReaderApp>();
+  if (!app_->InitInstance()) return false;
+  app_->PumpMessages();
+  return true;
+}
+
+void GuiTest::GoTo(int book, int chapter, int verse) {
+  readerState.CurrBook = book;
+  readerState.CurrChapter = chapter;
+  readerState.CurrVerse = verse;
+  readerState.refHasBook = readerState.refHasChapter = readerState.refHasVerse = 1;
+  GoToTarget();
+  View().RefreshChapter();
+}
+
+std::wstring GuiTest::LocationButtonText() {
+  CWnd* button = Frame().LocationBar().GetDlgItem(ID_LOCATION_BUTTON);
+  return button ? button->GetWindowText() : std::wstring();
+}
+
+std::string ScreenshotPath(const std::string& name) { return std::string(VELLICOR_BINARY_DIR) + "/" + name; }
