@@ -519,6 +519,8 @@ struct Profile {
   std::string problems;
   std::string company = kDefaultCompany;
   std::string application = kDefaultApplication;
+  int batchDepth = 0;        // while above 0, writes are saved when the batch ends
+  bool batchDirty = false;
 };
 
 Profile& TheProfile() {
@@ -559,6 +561,10 @@ bool BackUpDamagedFile(Profile& p) {
 
 bool SaveProfile() {
   Profile& p = TheProfile();
+  if (p.batchDepth > 0) {
+    p.batchDirty = true;
+    return true;
+  }
   if (!p.hasFile) return true;
   if (p.unreadable) return false;
   if (p.damaged && !p.backedUp && !BackUpDamagedFile(p)) return false;
@@ -673,3 +679,13 @@ bool WriteProfileBinary(const char* section, const char* entry, const std::vecto
 }
 
 void ResetProfile() { TheProfile() = Profile(); }
+
+void BeginProfileBatch() { ++TheProfile().batchDepth; }
+
+bool EndProfileBatch() {
+  Profile& p = TheProfile();
+  if (p.batchDepth == 0) return true;
+  if (--p.batchDepth > 0 || !p.batchDirty) return true;
+  p.batchDirty = false;
+  return SaveProfile();
+}

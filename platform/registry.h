@@ -98,6 +98,19 @@ bool WriteProfileBinary(const char* section, const char* entry, const std::vecto
 // A null entry to WriteProfileString removes the section, a null value the
 // entry, as the class library's profile functions do.
 //
+// Several writes saved as one: between Begin and End (which nest) every write
+// changes the profile in memory, and End saves the file once when anything
+// changed, returning whether that save succeeded.
+void BeginProfileBatch();
+bool EndProfileBatch();
+class ProfileBatch {
+ public:
+  ProfileBatch() { BeginProfileBatch(); }
+  ~ProfileBatch() { EndProfileBatch(); }
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+};
+
 // Forgets the profile in memory and which file it came from (the file itself
 // stays); the registry key and application name return to the reader's own,
 // "Cedarfold Bible Software" and "Vellicor". For tests.

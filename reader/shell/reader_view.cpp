@@ -109,8 +109,9 @@ void CReaderView::RestoreLastReading(CWinApp* app) {
 
 void CReaderView::SaveReadingSettings(CWinApp* app) {
   if (!BibleOpen || !app) return;
-  // Every write saves the registry file at once; a value that already holds
-  // what would be written is left alone, so a move costs one save.
+  // The values reach the registry file in one save; a value that already
+  // holds what would be written is left alone.
+  ProfileBatch batch;
   auto writeInt = [](const char* name, int value) {
     const int kAbsent = INT32_MIN;
     if (GetProfileInt("Settings", name, kAbsent) != value || value == kAbsent) WriteProfileInt("Settings", name, value);

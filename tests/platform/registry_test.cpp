@@ -290,3 +290,25 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideBeforeTheFirstWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileBatchTest, WritesReachTheFileOnceAtTheEnd) {
+  TempDir dir;
+  std::string path = dir.File("registry.reg");
+  ResetProfile();
+  SetProfileFile(path);
+  {
+    ProfileBatch batch;
+    EXPECT_TRUE(WriteProfileInt("Settings", "Book", 43));
+    EXPECT_TRUE(WriteProfileInt("Settings", "Chapter", 3));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is saved inside the batch";
+    EXPECT_EQ(GetProfileInt("Settings", "Book", 1), 43) << "reads see the new values";
+  }
+  std::string text = ReadFileBytes(path);
+  EXPECT_NE(text.find("\"Book\"=dword:0000002b"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Chapter\"=dword:00000003"), std::string::npos) << text;
+  ResetProfile();
+}
+
+}  // namespace
