@@ -2,15 +2,13 @@
 // ways the reader looks companions up: dictionary keys, note numbers of a
 // tapped verse, dotted note keys, words, the copyright record, with the
 // switches that change the result (dictionary mode, kept line breaks).
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
 #include "reader/app/reader_state.h"
@@ -19,26 +17,6 @@
 #include "reader/db/verse_window.h"
 
 namespace {
-
-char folder[] = "/tmp/vellicor-fuzz-companion-XXXXXX";
-
-void RemoveInput() {
-  std::remove((std::string(folder) + "/input.pdb").c_str());
-  rmdir(folder);
-}
-
-std::string InputPath() {
-  if (!mkdtemp(folder)) abort();
-  std::atexit(RemoveInput);
-  return std::string(folder) + "/input.pdb";
-}
-
-void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) abort();
-  if (size && std::fwrite(data, 1, size, f) != size) abort();
-  std::fclose(f);
-}
 
 // Touches every byte of the results, so the sanitizer sees a missing terminator.
 unsigned Sum(const char* text) {
@@ -59,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = InputPath();
+  static const std::string path = InputPath("/tmp/vellicor-fuzz-companion-XXXXXX", "input.pdb");
   WriteInput(path, data, size);
   ResetPdbFile();
   ResetCompanion();

@@ -3,14 +3,12 @@
 // as a Bible text: records decoded, lines read until the end of the text,
 // marker lines parsed and the chapter index consulted. The record decoders are
 // also run on the raw input.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
 #include "reader/app/reader_state.h"
@@ -19,26 +17,6 @@
 #include "reader/db/text_db.h"
 
 namespace {
-
-char folder[] = "/tmp/vellicor-fuzz-XXXXXX";
-
-void RemoveInput() {
-  std::remove((std::string(folder) + "/input.pdb").c_str());
-  rmdir(folder);
-}
-
-std::string InputPath() {
-  if (!mkdtemp(folder)) abort();
-  std::atexit(RemoveInput);
-  return std::string(folder) + "/input.pdb";
-}
-
-void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) abort();
-  if (size && std::fwrite(data, 1, size, f) != size) abort();
-  std::fclose(f);
-}
 
 // Touches every byte handed out, so the sanitizer sees a read past the end.
 unsigned Sum(const uint8_t* p, size_t n) {
@@ -59,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = InputPath();
+  static const std::string path = InputPath("/tmp/vellicor-fuzz-XXXXXX", "input.pdb");
   static char decoded[16380 + 2];
   WriteInput(path, data, size);
   ResetCompanion();

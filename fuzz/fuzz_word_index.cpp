@@ -6,15 +6,13 @@
 // file is loaded with SearchDbLoad, read with every reading action (bit 1: with
 // a short text limit, so that verses are cut and continued), decoded word by
 // word, and (bit 2) shown through the verse window.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
 #include "reader/app/core_reset.h"
@@ -24,26 +22,6 @@
 #include "reader/search/word_index.h"
 
 namespace {
-
-char folder[] = "/tmp/vellicor-fuzz-words-XXXXXX";
-
-void RemoveInput() {
-  std::remove((std::string(folder) + "/Bible-Fuzz.pdb").c_str());
-  rmdir(folder);
-}
-
-std::string InputPath() {
-  if (!mkdtemp(folder)) abort();
-  std::atexit(RemoveInput);
-  return std::string(folder) + "/Bible-Fuzz.pdb";
-}
-
-void WriteInput(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) abort();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) abort();
-  std::fclose(f);
-}
 
 std::string PdbFile(const std::vector<std::string>& records) {
   std::string file(78, '\0');
@@ -106,11 +84,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = InputPath();
+  static const std::string path = InputPath("/tmp/vellicor-fuzz-words-XXXXXX", "Bible-Fuzz.pdb");
   if (size == 0) return 0;
   std::string file = data[0] & 1 ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
                                  : BuildFile(data + 1, size - 1);
-  WriteInput(path, file);
+  WriteInput(path, file.data(), file.size());
   ResetAllCoreState();
 
   if (!SearchDbLoad(path.c_str())) return 0;

@@ -1,19 +1,17 @@
 // vellicor-db: builds Bible text databases from public-domain sources, prints
 // a database's header fields, and shows a window of verses the way the reader
 // does, for scripts, tests and benchmarks.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/device.h"
+#include "reader/lang/morphology.h"
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/companion.h"
@@ -25,6 +23,7 @@
 #include "tools/builder/source_import.h"
 #include "tools/builder/tagged_text_writer.h"
 #include "tools/builder/text_db_writer.h"
+#include "tools/builder/tool_files.h"
 #include "tools/builder/word_index_writer.h"
 
 namespace {
@@ -39,50 +38,13 @@ const char kUsage[] =
     "  vellicor-db build-words SOURCE OUT.pdb [--no-labels] [--document-id N] [--record-size N]\n"
     "      [--format imp|lines] [--name NAME] [--books FIRST-LAST] [--empty-verse TEXT]\n"
     "  vellicor-db info FILE.pdb\n"
+    "  vellicor-db morph TAG                     (a Greek parse tag, e.g. \"V-3SPAI,lego\")\n"
     "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";
   std::cerr << kUsage << kCompanionToolUsage;
   return 2;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes->clear();
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-// Writes beside the target and renames over it, so a failed build never
-// leaves half a database behind.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string temp = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + temp;
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    *error = "cannot rename " + temp + " to " + path + ": " + ec.message();
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
 }
 
 bool ParseInt(const std::string& text, int* value) {
@@ -139,13 +101,120 @@ std::string CountAndList(const std::vector<std::string>& items) {
   return std::to_string(items.size()) + (items.empty() ? "" : " (" + JoinList(items) + ")");
 }
 
+void PrintEach(const char* prefix, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) std::cerr << prefix << line << "\n";
+}
+
+// The options build-text and build-words share: where the verses come from,
+// which books are kept, and the database's name and DocumentId.
+struct SourceOptions {
+  std::string format, name, emptyVerseText;
+  std::string books;  // as given; empty when --books was not given
+  int firstBook = 1, lastBook = 84;
+  int documentId = -1;  // -1: not given
+};
+
+// Takes `opt` if it is one of the shared options: true when it was (with
+// *problem set if its value is bad), false when the command must look at it.
+bool TakeSourceOption(const std::string& opt, const std::string& value, SourceOptions* o, std::string* problem) {
+  int n = 0;
+  if (opt == "--document-id") {
+    if (!ParseInt(value, &n) || n < 0 || n > 0xFFFF) *problem = "--document-id is 0-65535";
+    else o->documentId = n;
+  } else if (opt == "--format") {
+    if (value != "imp" && value != "lines") *problem = "--format is imp or lines";
+    else o->format = value;
+  } else if (opt == "--name") {
+    o->name = value;
+  } else if (opt == "--empty-verse") {
+    o->emptyVerseText = value;
+  } else if (opt == "--books") {
+    size_t dash = value.find('-');
+    if (dash == std::string::npos || !ParseInt(value.substr(0, dash), &o->firstBook) ||
+        !ParseInt(value.substr(dash + 1), &o->lastBook) || o->firstBook < 1 || o->lastBook > 84 ||
+        o->firstBook > o->lastBook) {
+      *problem = "--books is FIRST-LAST, book numbers 1-84";
+    } else {
+      o->books = value;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A source's verses, the import's report and the format it was read in.
+struct ImportedSource {
+  std::vector<SourceVerse> verses;
+  ImportReport report;
+  SourceFormat kind = SourceFormat::kImp;
+};
+
+// Reads and imports SOURCE in the given (or guessed) format, printing the
+// import's warnings; false, after printing why, when it cannot. With
+// `markStrongs`, Strong's numbers of an imp export are marked first.
+bool ImportSource(const std::string& source, const std::string& format, bool markStrongs, ImportedSource* in) {
+  std::string bytes;
+  if (!ReadWholeFile(source, &bytes)) {
+    std::cerr << "vellicor-db: cannot read " << source << "\n";
+    return false;
+  }
+  in->kind = format == "imp"     ? SourceFormat::kImp
+             : format == "lines" ? SourceFormat::kLines
+                                 : GuessSourceFormat(bytes);
+  int strongsMarked = 0;
+  if (markStrongs && in->kind == SourceFormat::kImp) bytes = MarkStrongsNumbers(bytes, &strongsMarked);
+  bool imported = in->kind == SourceFormat::kImp ? ImportImp(bytes, &in->verses, &in->report)
+                                                 : ImportLines(bytes, &in->verses, &in->report);
+  PrintEach("warning: ", in->report.warnings);
+  if (!imported) {
+    PrintEach("error: ", in->report.errors);
+    std::cerr << "vellicor-db: " << source << " could not be imported (" << in->report.errors.size() << " errors)\n";
+  }
+  return imported;
+}
+
+// The verses of the chosen books, an empty one given the --empty-verse text:
+// the reader takes a window whose first or second line is (nearly) empty for
+// the end of the text, and a marker keeps such verses readable.
+struct KeptVerses {
+  std::vector<SourceVerse> verses;
+  std::vector<std::string> emptyRefs;
+  std::vector<std::string> leftOutBooks;
+  int leftOut = 0;
+};
+
+KeptVerses KeepBooks(std::vector<SourceVerse> verses, const SourceOptions& o) {
+  KeptVerses kept;
+  for (auto& v : verses) {
+    if (v.book >= o.firstBook && v.book <= o.lastBook) {
+      if (v.text.empty()) {
+        kept.emptyRefs.push_back(v.label);
+        v.text = o.emptyVerseText;
+      }
+      kept.verses.push_back(std::move(v));
+      continue;
+    }
+    ++kept.leftOut;
+    std::string book = BookEnglishName(v.book);
+    if (kept.leftOutBooks.empty() || kept.leftOutBooks.back() != book) kept.leftOutBooks.push_back(book);
+  }
+  return kept;
+}
+
+// The database's name (--name, else the output file's stem) and dates.
+void NamePdb(const std::string& name, const std::string& outPath, PdbInfo* pdb) {
+  bool lossless = true;
+  pdb->name = Utf8ToCp1252(name.empty() ? std::filesystem::path(outPath).stem().string() : name, &lossless);
+  pdb->creationTime = pdb->modificationTime = PalmTimeNow();
+}
+
 int BuildText(int argc, char** argv) {
   if (argc < 4) return Usage("build-text needs SOURCE and OUT.pdb");
   std::string source = argv[2], outPath = argv[3];
   TextDbOptions options;
-  std::string format, name, booksOption, emptyVerseText;
-  int firstBook = 1, lastBook = 84;
-  bool tagged = false, documentIdGiven = false;
+  SourceOptions so;
+  bool tagged = false;
   TaggedKind taggedKind = TaggedKind::kStrongs;
   for (int i = 4; i < argc; ++i) {
     std::string opt = argv[i];
@@ -153,17 +222,15 @@ int BuildText(int argc, char** argv) {
     std::string value = argv[++i];
     int n = 0;
     std::string error;
-    if (opt == "--compression") {
+    if (TakeSourceOption(opt, value, &so, &error)) {
+      if (!error.empty()) return Usage(error);
+    } else if (opt == "--compression") {
       if (value == "palmdoc") options.compression = TextCompression::kPalmDoc;
       else if (value == "zlib") options.compression = TextCompression::kZlib;
       else return Usage("--compression is palmdoc or zlib");
     } else if (opt == "--version") {
       if (!ParseInt(value, &n) || n < 8 || n > 10) return Usage("--version is 8, 9 or 10");
       options.dbVersion = n;
-    } else if (opt == "--document-id") {
-      if (!ParseInt(value, &n) || n < 0 || n > 0xFFFF) return Usage("--document-id is 0-65535");
-      options.documentId = n;
-      documentIdGiven = true;
     } else if (opt == "--tagged") {
       if (value == "strongs") taggedKind = TaggedKind::kStrongs;
       else if (value == "greek") taggedKind = TaggedKind::kGreek;
@@ -175,90 +242,40 @@ int BuildText(int argc, char** argv) {
       options.recordTextSize = n;
     } else if (opt == "--charmap") {
       if (!ParseCharMap(value, &options.charMap, &error)) return Usage(error);
-    } else if (opt == "--format") {
-      if (value != "imp" && value != "lines") return Usage("--format is imp or lines");
-      format = value;
-    } else if (opt == "--name") {
-      name = value;
-    } else if (opt == "--empty-verse") {
-      emptyVerseText = value;
     } else if (opt == "--copyright") {
       options.copyright = value;
-    } else if (opt == "--books") {
-      size_t dash = value.find('-');
-      if (dash == std::string::npos || !ParseInt(value.substr(0, dash), &firstBook) ||
-          !ParseInt(value.substr(dash + 1), &lastBook) || firstBook < 1 || lastBook > 84 || firstBook > lastBook) {
-        return Usage("--books is FIRST-LAST, book numbers 1-84");
-      }
-      booksOption = value;
     } else {
       return Usage("unknown option " + opt);
     }
   }
+  if (so.documentId >= 0) options.documentId = so.documentId;
 
-  std::string bytes;
-  if (!ReadWholeFile(source, &bytes)) {
-    std::cerr << "vellicor-db: cannot read " << source << "\n";
-    return 1;
-  }
-  SourceFormat kind = format == "imp"     ? SourceFormat::kImp
-                      : format == "lines" ? SourceFormat::kLines
-                                          : GuessSourceFormat(bytes);
-  int strongsMarked = 0;
-  if (tagged && kind == SourceFormat::kImp) bytes = MarkStrongsNumbers(bytes, &strongsMarked);
-  std::vector<SourceVerse> verses;
-  ImportReport report;
-  bool imported =
-      kind == SourceFormat::kImp ? ImportImp(bytes, &verses, &report) : ImportLines(bytes, &verses, &report);
-  for (const auto& w : report.warnings) std::cerr << "warning: " << w << "\n";
-  if (!imported) {
-    for (const auto& e : report.errors) std::cerr << "error: " << e << "\n";
-    std::cerr << "vellicor-db: " << source << " could not be imported (" << report.errors.size() << " errors)\n";
-    return 1;
-  }
+  ImportedSource in;
+  if (!ImportSource(source, so.format, tagged, &in)) return 1;
+  std::vector<SourceVerse>& verses = in.verses;
+  const ImportReport& report = in.report;
   TaggedReport taggedReport;
   if (tagged) {
     std::vector<std::string> errors, warnings;
     bool ok = FinishTaggedVerses(&verses, taggedKind, &errors, &warnings, &taggedReport);
-    for (const auto& w : warnings) std::cerr << "warning: " << w << "\n";
+    PrintEach("warning: ", warnings);
     if (!ok) {
-      for (const auto& e : errors) std::cerr << "error: " << e << "\n";
+      PrintEach("error: ", errors);
       std::cerr << "vellicor-db: " << source << ": tags not valid (" << errors.size() << " errors)\n";
       return 1;
     }
-    if (!documentIdGiven) options.documentId = DefaultDocumentId(taggedKind);
+    if (so.documentId < 0) options.documentId = DefaultDocumentId(taggedKind);
   }
 
-  std::vector<SourceVerse> kept;
-  std::vector<std::string> leftOutBooks, emptyRefs;
-  int leftOut = 0;
-  for (auto& v : verses) {
-    if (v.book >= firstBook && v.book <= lastBook) {
-      if (v.text.empty()) {
-        // The reader takes a window whose first or second line is (nearly)
-        // empty for the end of the text; a marker keeps such verses readable.
-        emptyRefs.push_back(v.label);
-        v.text = emptyVerseText;
-      }
-      kept.push_back(std::move(v));
-      continue;
-    }
-    ++leftOut;
-    std::string book = BookEnglishName(v.book);
-    if (leftOutBooks.empty() || leftOutBooks.back() != book) leftOutBooks.push_back(book);
-  }
-
-  if (name.empty()) name = std::filesystem::path(outPath).stem().string();
-  bool lossless = true;
-  options.pdb.name = Utf8ToCp1252(name, &lossless);
-  options.pdb.creationTime = options.pdb.modificationTime = PalmTimeNow();
+  KeptVerses kept = KeepBooks(std::move(verses), so);
+  NamePdb(so.name, outPath, &options.pdb);
 
   std::string pdb;
   BuildResult result;
-  bool built = BuildTextDatabase(std::move(kept), options, &pdb, &result);
-  for (const auto& w : result.warnings) std::cerr << "warning: " << w << "\n";
+  bool built = BuildTextDatabase(std::move(kept.verses), options, &pdb, &result);
+  PrintEach("warning: ", result.warnings);
   if (!built) {
-    for (const auto& e : result.errors) std::cerr << "error: " << e << "\n";
+    PrintEach("error: ", result.errors);
     std::cerr << "vellicor-db: " << outPath << " was not written\n";
     return 1;
   }
@@ -269,12 +286,12 @@ int BuildText(int argc, char** argv) {
   }
 
   std::cout << "source=" << source << "\n"
-            << "format=" << (kind == SourceFormat::kImp ? "imp" : "lines") << "\n"
+            << "format=" << (in.kind == SourceFormat::kImp ? "imp" : "lines") << "\n"
             << "entries=" << report.entries << "\n"
             << "versesRead=" << report.verses << "\n"
             << "versesWritten=" << result.verses << "\n"
-            << "emptyVerses=" << CountAndList(emptyRefs) << "\n"
-            << "emptyVerseText=" << emptyVerseText << "\n"
+            << "emptyVerses=" << CountAndList(kept.emptyRefs) << "\n"
+            << "emptyVerseText=" << so.emptyVerseText << "\n"
             << "headingEntriesSkipped=" << report.headingEntries << " (with text: " << report.headingEntriesWithText
             << ")\n"
             << "notesDropped=" << report.notesDropped << "\n"
@@ -289,9 +306,9 @@ int BuildText(int argc, char** argv) {
     std::cout << "tags=" << taggedReport.tags << "\n"
               << "versesTransliterated=" << taggedReport.transliterated << "\n";
   }
-  if (!booksOption.empty()) {
-    std::cout << "versesLeftOut=" << leftOut << (leftOutBooks.empty() ? "" : " (" + JoinList(leftOutBooks) + ")")
-              << "\n";
+  if (!so.books.empty()) {
+    std::cout << "versesLeftOut=" << kept.leftOut
+              << (kept.leftOutBooks.empty() ? "" : " (" + JoinList(kept.leftOutBooks) + ")") << "\n";
   }
   std::cout << "chapters=" << result.chapters << "\n"
             << "textBytes=" << result.textBytes << "\n"
@@ -306,8 +323,7 @@ int BuildWords(int argc, char** argv) {
   if (argc < 4) return Usage("build-words needs SOURCE and OUT.pdb");
   std::string source = argv[2], outPath = argv[3];
   WordIndexOptions options;
-  std::string format, name, emptyVerseText;
-  int firstBook = 1, lastBook = 84;
+  SourceOptions so;
   for (int i = 4; i < argc; ++i) {
     std::string opt = argv[i];
     if (opt == "--no-labels") {
@@ -317,69 +333,29 @@ int BuildWords(int argc, char** argv) {
     if (i + 1 >= argc) return Usage("option " + opt + " needs a value");
     std::string value = argv[++i];
     int n = 0;
-    if (opt == "--document-id") {
-      if (!ParseInt(value, &n) || n < 0 || n > 0xFFFF) return Usage("--document-id is 0-65535");
-      options.documentId = n;
+    std::string error;
+    if (TakeSourceOption(opt, value, &so, &error)) {
+      if (!error.empty()) return Usage(error);
     } else if (opt == "--record-size") {
       if (!ParseInt(value, &n) || n < 1024 || n > 65000) return Usage("--record-size is 1024-65000");
       options.recordLimit = static_cast<size_t>(n);
-    } else if (opt == "--format") {
-      if (value != "imp" && value != "lines") return Usage("--format is imp or lines");
-      format = value;
-    } else if (opt == "--name") {
-      name = value;
-    } else if (opt == "--empty-verse") {
-      emptyVerseText = value;
-    } else if (opt == "--books") {
-      size_t dash = value.find('-');
-      if (dash == std::string::npos || !ParseInt(value.substr(0, dash), &firstBook) ||
-          !ParseInt(value.substr(dash + 1), &lastBook) || firstBook < 1 || lastBook > 84 || firstBook > lastBook) {
-        return Usage("--books is FIRST-LAST, book numbers 1-84");
-      }
     } else {
       return Usage("unknown option " + opt);
     }
   }
-  std::string bytes;
-  if (!ReadWholeFile(source, &bytes)) {
-    std::cerr << "vellicor-db: cannot read " << source << "\n";
-    return 1;
-  }
-  SourceFormat kind = format == "imp"     ? SourceFormat::kImp
-                      : format == "lines" ? SourceFormat::kLines
-                                          : GuessSourceFormat(bytes);
-  std::vector<SourceVerse> verses;
-  ImportReport report;
-  bool imported =
-      kind == SourceFormat::kImp ? ImportImp(bytes, &verses, &report) : ImportLines(bytes, &verses, &report);
-  for (const auto& w : report.warnings) std::cerr << "warning: " << w << "\n";
-  if (!imported) {
-    for (const auto& e : report.errors) std::cerr << "error: " << e << "\n";
-    std::cerr << "vellicor-db: " << source << " could not be imported (" << report.errors.size() << " errors)\n";
-    return 1;
-  }
-  std::vector<SourceVerse> kept;
-  std::vector<std::string> emptyRefs;
-  for (auto& v : verses) {
-    if (v.book < firstBook || v.book > lastBook) continue;
-    if (v.text.empty()) {
-      emptyRefs.push_back(v.label);
-      v.text = emptyVerseText;
-    }
-    kept.push_back(std::move(v));
-  }
-  if (name.empty()) name = std::filesystem::path(outPath).stem().string();
-  bool lossless = true;
-  options.pdb.name = Utf8ToCp1252(name, &lossless);
-  options.pdb.creationTime = options.pdb.modificationTime = PalmTimeNow();
+  if (so.documentId >= 0) options.documentId = so.documentId;
+  ImportedSource in;
+  if (!ImportSource(source, so.format, false, &in)) return 1;
+  KeptVerses kept = KeepBooks(std::move(in.verses), so);
+  NamePdb(so.name, outPath, &options.pdb);
 
   std::string pdb;
   WordIndexResult result;
-  bool built = BuildWordIndexDatabase(std::move(kept), options, &pdb, &result);
-  for (const auto& w : result.warnings) std::cerr << "warning: " << w << "\n";
+  bool built = BuildWordIndexDatabase(std::move(kept.verses), options, &pdb, &result);
+  PrintEach("warning: ", result.warnings);
   std::string error;
   if (!built || !WriteFileAtomically(outPath, pdb, &error)) {
-    for (const auto& e : result.errors) std::cerr << "error: " << e << "\n";
+    PrintEach("error: ", result.errors);
     if (!error.empty()) std::cerr << "vellicor-db: " << error << "\n";
     std::cerr << "vellicor-db: " << outPath << " was not written\n";
     return 1;
@@ -390,7 +366,7 @@ int BuildWords(int argc, char** argv) {
   };
   std::cout << "source=" << source << "\n"
             << "versesWritten=" << result.verses << "\n"
-            << "emptyVerses=" << CountAndList(emptyRefs) << "\n"
+            << "emptyVerses=" << CountAndList(kept.emptyRefs) << "\n"
             << "books=" << result.books << "\n"
             << "words=" << result.words << "\n"
             << "tokens=" << result.tokens << "\n"
@@ -499,6 +475,16 @@ std::vector<std::string> ArgsAfterCommand(int argc, char** argv) { return std::v
 
 }  // namespace
 
+// The two description lines of a Greek parse tag ("V-3SPAI,lego"), as the
+// lexicon panel shows them, at its width of 45 characters.
+int Morph(int argc, char** argv) {
+  if (argc < 3) return Usage("morph needs a TAG");
+  std::string tag = Utf8ToCp1252(argv[2]);
+  std::cout << Cp1252ToUtf8(MorphDescriptionLine1Text(tag.c_str(), 45)) << "\n"
+            << Cp1252ToUtf8(MorphDescriptionLine2Text(tag.c_str(), 45)) << "\n";
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return Usage("");
   std::string command = argv[1];
@@ -507,6 +493,7 @@ int main(int argc, char** argv) {
   if (command == "info") return Info(argc, argv);
   if (command == "show") return Show(argc, argv);
   if (command == "lookup") return Lookup(argc, argv);
+  if (command == "morph") return Morph(argc, argv);
   if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);

@@ -6,31 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "db/pdb_fixture.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "reader/db/pdb_file.h"
 #include "support/test_support.h"
 
 namespace {
-
-std::string Be16(unsigned v) { return {char(v >> 8), char(v)}; }
-std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-
-// A Palm database with the given records, laid out one after another behind
-// the record list.
-std::string PdbOf(const std::vector<std::string>& records) {
-  std::string out(32, 'N');                              // database name
-  out += std::string(44, '\0');                          // attributes .. next record list
-  out += Be16(records.size());                           // number of records
-  uint32_t offset = 78 + 8 * records.size() + 2;
-  for (const std::string& r : records) {
-    out += Be32(offset) + Be32(0);                       // record offset, attributes and id
-    offset += r.size();
-  }
-  out += Be16(0);                                        // padding
-  for (const std::string& r : records) out += r;
-  return out;
-}
 
 // The three-record file, written byte by byte.
 std::string ThreeRecordFile() {

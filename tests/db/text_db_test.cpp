@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/pdb_fixture.h"
 #include "platform/device.h"
 #include "reader/app/links.h"
 #include "reader/app/reader_state.h"
@@ -18,23 +19,6 @@
 #include "support/test_support.h"
 
 namespace {
-
-std::string Be16(unsigned v) { return {char(v >> 8), char(v)}; }
-std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-
-std::string PdbOf(const std::vector<std::string>& records) {
-  std::string out(32, 'T');                              // database name
-  out += std::string(44, '\0');                          // attributes .. next record list
-  out += Be16(records.size());                           // number of records
-  uint32_t offset = 78 + 8 * records.size() + 2;
-  for (const std::string& r : records) {
-    out += Be32(offset) + Be32(0);                       // record offset, attributes and id
-    offset += r.size();
-  }
-  out += Be16(0);                                        // padding
-  for (const std::string& r : records) out += r;
-  return out;
-}
 
 struct IndexEntry {
   int file, record, book, firstChapter;
@@ -133,7 +117,7 @@ class TextDbTest : public ::testing::Test {
     if (h.version == 10) records.insert(records.end(), 4, "other");
     records.insert(records.end(), text.begin(), text.end());
     std::string path = dir.File(name);
-    WriteFileBytes(path, PdbOf(records));
+    WriteFileBytes(path, PdbOf(records, 'T'));
     return path;
   }
   std::vector<std::string> ReadAllLines(TextDatabase* db, int capacity = 1198) {
@@ -251,7 +235,7 @@ TEST_F(TextDbTest, DamagedHeadersAreSafe) {
   }
   // Record 0 of ten bytes (version 9, PalmDoc): the rest reads as zeros, so
   // the last text record is 0 and no text record can be loaded.
-  WriteFileBytes(path, PdbOf({std::string("\0\0\0\0\0\x09\0\x02\0\0", 10), "1 a\n"}));
+  WriteFileBytes(path, PdbOf({std::string("\0\0\0\0\0\x09\0\x02\0\0", 10), "1 a\n"}, 'T'));
   {
     MessageRecorder boxes;
     TextDatabase* db = OpenTextDb(path.c_str(), 1);
@@ -606,7 +590,7 @@ TEST_F(TextDbTest, ChapterIndex) {
 
   // Reading another file (a companion) leaves the open database's index alone.
   std::string other = dir.File("other.pdb");
-  WriteFileBytes(other, PdbOf({std::string(768, '\x01'), "x"}));
+  WriteFileBytes(other, PdbOf({std::string(768, '\x01'), "x"}, 'T'));
   ASSERT_NE(ReadPdbRecord(other.c_str(), true, 1, nullptr), nullptr);
   EXPECT_EQ(LookupChapterIndex(1, 11, &file), 3);
 

@@ -2,7 +2,6 @@
 // by field with a decoder written here and read back through the reader's own
 // lookup; tagged texts (Strong's, Greek, Hebrew) and the Strong's importer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "reader/db/companion.h"
 #include "reader/db/verse_window.h"
 #include "reader/refs/verse_ref.h"
+#include "support/run_tool.h"
 #include "support/test_support.h"
 #include "tools/builder/companion_writer.h"
 #include "tools/builder/source_import.h"
@@ -56,24 +56,6 @@ std::string RecordText(const std::string& record, int compression) {
   out.resize(zs.total_out);
   inflateEnd(&zs);
   return rc == Z_STREAM_END ? out : "(not a zlib stream)";
-}
-
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun RunTool(const std::string& args) {
-  std::string command = std::string("'") + VELLICOR_DB_TOOL + "' " + args + " 2>/dev/null";
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 class CompanionBuilderTest : public ::testing::Test {

@@ -2,33 +2,14 @@
 // a named error), info prints the header it wrote, show prints the window the
 // reader composes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "support/run_tool.h"
 #include "support/test_support.h"
 
 namespace {
-
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-// Runs the tool with the arguments (already quoted); stderr is dropped.
-ToolRun RunTool(const std::string& args) {
-  std::string command = std::string("'") + VELLICOR_DB_TOOL + "' " + args + " 2>/dev/null";
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;

@@ -4,7 +4,6 @@
 // show). With VELLICOR_DEMO_DEVICE set, the demo's word-index KJV is compared
 // with its zlib KJV verse by verse.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "reader/db/verse_window.h"
 #include "reader/search/search_db.h"
 #include "reader/search/word_index.h"
+#include "support/run_tool.h"
 #include "support/test_support.h"
 #include "tools/builder/word_index_writer.h"
 
@@ -253,24 +253,6 @@ TEST(WordIndexBuilder, RoundTripThroughTheReader) {
 }
 
 // ---- The command line and the demo device -----------------------------------
-
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun RunTool(const std::string& args) {
-  std::string command = std::string("'") + VELLICOR_DB_TOOL + "' " + args + " 2>/dev/null";
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 TEST(WordIndexBuilder, CommandLineBuildsAndShows) {
   TempDir dir;

@@ -1,15 +1,12 @@
 #include "tools/builder/companion_tool.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "platform/codepage.h"
 #include "tools/builder/companion_writer.h"
 #include "tools/builder/strongs_import.h"
+#include "tools/builder/tool_files.h"
 
 const char kCompanionToolUsage[] =
     "  vellicor-db build-notes SOURCE OUT.pdb [--compression zlib|none] [--record-size N] [--name NAME]\n"
@@ -75,36 +72,6 @@ bool ParseOptions(const std::vector<std::string>& args, size_t first, CommonOpti
   return true;
 }
 
-bool ReadSource(const std::string& path, std::string* bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string temp = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + temp;
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    *error = "cannot rename " + temp + " to " + path + ": " + ec.message();
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 PdbInfo MakePdbInfo(const std::string& name, const std::string& outPath) {
   PdbInfo info;
   bool lossless = true;
@@ -133,7 +100,7 @@ int Finish(bool built, const std::string& outPath, const std::string& pdb, const
     return Fail(err, outPath + " was not written");
   }
   std::string error;
-  if (!WriteAtomically(outPath, pdb, &error)) return Fail(err, error);
+  if (!WriteFileAtomically(outPath, pdb, &error)) return Fail(err, error);
   out << "entries=" << result.entries << "\n"
       << "textRecords=" << result.textRecords << "\n"
       << "textBytes=" << result.textBytes << "\n"
@@ -149,7 +116,7 @@ int BuildNotesCommand(const std::vector<std::string>& args, std::ostream& out, s
   std::string error;
   if (!ParseOptions(args, 2, &o, &error)) return Problem(err, error);
   std::string bytes;
-  if (!ReadSource(args[0], &bytes)) return Fail(err, "cannot read " + args[0]);
+  if (!ReadWholeFile(args[0], &bytes)) return Fail(err, "cannot read " + args[0]);
 
   std::vector<NoteSource> notes;
   std::vector<std::string> errors;
@@ -176,7 +143,7 @@ int BuildDictionaryCommand(const std::vector<std::string>& args, std::ostream& o
     return Problem(err, "--format is strongs or lines");
   }
   std::string bytes;
-  if (!ReadSource(args[0], &bytes)) return Fail(err, "cannot read " + args[0]);
+  if (!ReadWholeFile(args[0], &bytes)) return Fail(err, "cannot read " + args[0]);
   std::string_view start = std::string_view(bytes).substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 3);
   bool strongs = o.format.empty() ? start == "$$$" : o.format == "strongs";
 

@@ -204,6 +204,43 @@ bool CheckCharMap(const std::vector<CharMapPair>& map, std::string* error) {
   return true;
 }
 
+void SortSourceVerses(std::vector<SourceVerse>* verses) {
+  std::stable_sort(verses->begin(), verses->end(), [](const SourceVerse& a, const SourceVerse& b) {
+    return std::tie(a.book, a.chapter, a.verse) < std::tie(b.book, b.chapter, b.verse);
+  });
+}
+
+std::string SourceVerseLabel(const SourceVerse& v) {
+  return v.label.empty() ? BookLabel(v.book, v.chapter, v.verse) : v.label;
+}
+
+bool CheckAndEncodeVerse(const std::vector<SourceVerse>& verses, size_t i, const std::string& label,
+                         std::string* text, int* replaced, std::vector<std::string>* errors) {
+  const SourceVerse& v = verses[i];
+  if (v.book < 1 || v.book > 84 || v.chapter < 1 || v.chapter > 255 || v.verse < 1 || v.verse > 255) {
+    errors->push_back(label + ": book, chapter or verse out of range");
+    return false;
+  }
+  if (i > 0 && v.book == verses[i - 1].book && v.chapter == verses[i - 1].chapter &&
+      v.verse == verses[i - 1].verse) {
+    errors->push_back(label + ": the verse occurs twice");
+    return false;
+  }
+  std::string missing;
+  if (!EncodeCp1252(v.text, text, replaced, &missing)) {
+    errors->push_back(label + ": no Windows-1252 character for" + missing);
+    return false;
+  }
+  return true;
+}
+
+void CountReplaced(const std::string& label, int replaced, int* total, std::vector<std::string>* warnings) {
+  if (replaced <= 0) return;
+  *total += replaced;
+  warnings->push_back(label + ": " + std::to_string(replaced) +
+                      " character(s) replaced by a close Windows-1252 equivalent");
+}
+
 bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& options, std::string* pdb,
                        BuildResult* result) {
   auto fail = [&](std::string message) {
@@ -222,30 +259,15 @@ bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& opt
   if (!CheckCharMap(options.charMap, &error)) return fail(error);
   if (verses.empty()) return fail("the source holds no verses");
 
-  std::stable_sort(verses.begin(), verses.end(), [](const SourceVerse& a, const SourceVerse& b) {
-    return std::tie(a.book, a.chapter, a.verse) < std::tie(b.book, b.chapter, b.verse);
-  });
+  SortSourceVerses(&verses);
   std::vector<EncodedVerse> encoded;
   encoded.reserve(verses.size());
   for (size_t i = 0; i < verses.size(); ++i) {
     const auto& v = verses[i];
-    std::string label = v.label.empty() ? BookLabel(v.book, v.chapter, v.verse) : v.label;
-    if (v.book < 1 || v.book > 84 || v.chapter < 1 || v.chapter > 255 || v.verse < 1 || v.verse > 255) {
-      result->errors.push_back(label + ": book, chapter or verse out of range");
-      continue;
-    }
-    if (i > 0 && v.book == verses[i - 1].book && v.chapter == verses[i - 1].chapter &&
-        v.verse == verses[i - 1].verse) {
-      result->errors.push_back(label + ": the verse occurs twice");
-      continue;
-    }
+    std::string label = SourceVerseLabel(v);
     EncodedVerse e{v.book, v.chapter, v.verse, {}};
     int replaced = 0;
-    std::string missing;
-    if (!EncodeCp1252(v.text, &e.text, &replaced, &missing)) {
-      result->errors.push_back(label + ": no Windows-1252 character for" + missing);
-      continue;
-    }
+    if (!CheckAndEncodeVerse(verses, i, label, &e.text, &replaced, &result->errors)) continue;
     size_t lineLength = std::to_string(v.verse).size() + 1 + e.text.size() + 1;
     if (lineLength > static_cast<size_t>(options.recordTextSize)) {
       result->errors.push_back(label + ": its line of " + std::to_string(lineLength) +
@@ -253,11 +275,7 @@ bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& opt
                                std::to_string(options.recordTextSize) + ")");
       continue;
     }
-    if (replaced > 0) {
-      result->replacedCharacters += replaced;
-      result->warnings.push_back(label + ": " + std::to_string(replaced) +
-                                 " character(s) replaced by a close Windows-1252 equivalent");
-    }
+    CountReplaced(label, replaced, &result->replacedCharacters, &result->warnings);
     encoded.push_back(std::move(e));
   }
   if (!result->errors.empty()) return false;

@@ -60,6 +60,22 @@ bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& opt
 // character has none, with the characters in *missing.
 bool EncodeCp1252(std::string_view utf8, std::string* out, int* replaced, std::string* missing);
 
+// Sorts the verses into Bible order; verses with the same reference keep
+// their order. The first step of every Bible builder.
+void SortSourceVerses(std::vector<SourceVerse>* verses);
+
+// A verse's name in messages: its own label, else "Genesis 1:1".
+std::string SourceVerseLabel(const SourceVerse& v);
+
+// Checks verse i of the sorted verses (reference in range, not the same as
+// the verse before) and encodes its text with EncodeCp1252; false, with an
+// error under `label` in *errors, when the verse cannot be written.
+bool CheckAndEncodeVerse(const std::vector<SourceVerse>& verses, size_t i, const std::string& label,
+                         std::string* text, int* replaced, std::vector<std::string>* errors);
+
+// Adds `replaced` to *total and warns under `label` when characters were replaced.
+void CountReplaced(const std::string& label, int replaced, int* total, std::vector<std::string>* warnings);
+
 struct ChapterStart {
   int book;
   int chapter;

@@ -26,10 +26,6 @@ bool IsWide(char c) { return static_cast<uint8_t>(c) >= 0x80; }
 
 std::string Quoted(const std::string& cp1252) { return "\"" + Cp1252ToUtf8(cp1252) + "\""; }
 
-std::string VerseLabel(int book, int chapter, int verse) {
-  return std::string(BookEnglishName(book)) + " " + std::to_string(chapter) + ":" + std::to_string(verse);
-}
-
 // A word after which another word may follow its blank: punctuation only,
 // not ending in an opening bracket.
 bool IsPunctuationWord(const std::string& w) {
@@ -272,35 +268,16 @@ bool BuildWordIndexDatabase(std::vector<SourceVerse> verses, const WordIndexOpti
   }
   if (verses.empty()) return fail("the source holds no verses");
 
-  std::stable_sort(verses.begin(), verses.end(), [](const SourceVerse& a, const SourceVerse& b) {
-    return std::tie(a.book, a.chapter, a.verse) < std::tie(b.book, b.chapter, b.verse);
-  });
+  SortSourceVerses(&verses);
   std::vector<EncodedVerseText> encoded;
   encoded.reserve(verses.size());
   for (size_t i = 0; i < verses.size(); ++i) {
     const SourceVerse& v = verses[i];
-    std::string label = v.label.empty() ? VerseLabel(v.book, v.chapter, v.verse) : v.label;
-    if (v.book < 1 || v.book > 84 || v.chapter < 1 || v.chapter > 255 || v.verse < 1 || v.verse > 255) {
-      result->errors.push_back(label + ": book, chapter or verse out of range");
-      continue;
-    }
-    if (i > 0 && v.book == verses[i - 1].book && v.chapter == verses[i - 1].chapter &&
-        v.verse == verses[i - 1].verse) {
-      result->errors.push_back(label + ": the verse occurs twice");
-      continue;
-    }
+    std::string label = SourceVerseLabel(v);
     EncodedVerseText e{v.book, v.chapter, v.verse, {}, label};
     int replaced = 0;
-    std::string missing;
-    if (!EncodeCp1252(v.text, &e.text, &replaced, &missing)) {
-      result->errors.push_back(label + ": no Windows-1252 character for" + missing);
-      continue;
-    }
-    if (replaced > 0) {
-      result->replacedCharacters += replaced;
-      result->warnings.push_back(label + ": " + std::to_string(replaced) +
-                                 " character(s) replaced by a close Windows-1252 equivalent");
-    }
+    if (!CheckAndEncodeVerse(verses, i, label, &e.text, &replaced, &result->errors)) continue;
+    CountReplaced(label, replaced, &result->replacedCharacters, &result->warnings);
     encoded.push_back(std::move(e));
   }
   if (!result->errors.empty()) return false;
