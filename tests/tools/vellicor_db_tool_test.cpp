@@ -59,3 +59,14 @@ TEST(VellicorDbTool, FailedBuildWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VellicorDbTool, MorphPrintsTheDescriptionLines) {
+  ToolRun run = RunTool("morph 'V-3SPAI,lego'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "verb:  third, singular, present, active,\n     indicative    <V-3SPAI>\n");
+  EXPECT_NE(RunTool("morph").status, 0);
+}
+
+}  // namespace
