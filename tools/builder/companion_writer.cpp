@@ -292,10 +292,11 @@ uint32_t NoteIdOf(std::string_view key) {
   return id;
 }
 
-bool ReadNotesSource(std::string_view text, std::vector<NoteSource>* notes, std::vector<std::string>* errors) {
+// Calls visit(line, "line N") for every line of a source text that is neither
+// empty nor a "#" comment; a byte-order mark and CR line ends are dropped.
+template <typename Visit>
+void ForEachSourceLine(std::string_view text, Visit visit) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::map<std::tuple<int, int, int>, int> counts;
-  size_t errorsBefore = errors->size();
   int lineNumber = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -304,11 +305,18 @@ bool ReadNotesSource(std::string_view text, std::vector<NoteSource>* notes, std:
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
-    std::string where = "line " + std::to_string(lineNumber);
+    visit(line, "line " + std::to_string(lineNumber));
+  }
+}
+
+bool ReadNotesSource(std::string_view text, std::vector<NoteSource>* notes, std::vector<std::string>* errors) {
+  std::map<std::tuple<int, int, int>, int> counts;
+  size_t errorsBefore = errors->size();
+  ForEachSourceLine(text, [&](std::string_view line, const std::string& where) {
     size_t tab = line.find('\t');
     if (tab == std::string_view::npos || tab == 0) {
       errors->push_back(where + ": no key and tab before the text");
-      continue;
+      return;
     }
     std::string_view key = line.substr(0, tab);
     NoteSource note;
@@ -322,7 +330,7 @@ bool ReadNotesSource(std::string_view text, std::vector<NoteSource>* notes, std:
                      std::all_of(c.begin(), c.end(), IsDigitChar) && std::all_of(v.begin(), v.end(), IsDigitChar);
       if (book == 0 || !numbers || std::stoi(std::string(c)) > 255 || std::stoi(std::string(v)) > 255) {
         errors->push_back(where + ": \"" + std::string(key) + "\" is not a reference");
-        continue;
+        return;
       }
       int chapter = std::stoi(std::string(c)), verse = std::stoi(std::string(v));
       int number = ++counts[{book, chapter, verse}];
@@ -335,7 +343,7 @@ bool ReadNotesSource(std::string_view text, std::vector<NoteSource>* notes, std:
     for (size_t at = body.find("\\n"); at != std::string::npos; at = body.find("\\n", at + 1)) body.replace(at, 2, "\n");
     note.text = std::move(body);
     notes->push_back(std::move(note));
-  }
+  });
   return errors->size() == errorsBefore;
 }
 
@@ -431,34 +439,25 @@ bool BuildNotesDatabase(std::vector<NoteSource> notes, const NotesOptions& optio
 
 bool ReadDictionarySource(std::string_view text, std::vector<DictionarySource>* entries,
                           std::vector<std::string>* errors) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   size_t errorsBefore = errors->size();
-  int lineNumber = 0;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    std::string where = "line " + std::to_string(lineNumber);
+  ForEachSourceLine(text, [&](std::string_view line, const std::string& where) {
     size_t tab1 = line.find('\t');
     size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
     if (tab2 == std::string_view::npos) {
       errors->push_back(where + ": expected NUMBER<TAB>title<TAB>text");
-      continue;
+      return;
     }
     std::string_view number = line.substr(0, tab1);
     if (number.empty() || number.size() > 5 || !std::all_of(number.begin(), number.end(), IsDigitChar)) {
       errors->push_back(where + ": \"" + std::string(number) + "\" is not a number");
-      continue;
+      return;
     }
     DictionarySource e;
     e.number = static_cast<uint32_t>(std::stoul(std::string(number)));
     e.title = std::string(line.substr(tab1 + 1, tab2 - tab1 - 1));
     e.text = std::string(line.substr(tab2 + 1));
     entries->push_back(std::move(e));
-  }
+  });
   return errors->size() == errorsBefore;
 }
 
