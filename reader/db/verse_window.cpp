@@ -68,19 +68,25 @@ bool TakeLineAsTop(const char* line) {
   return true;
 }
 
-// Where each chapter's first line (its "bb" line, or the first "<v" line of a
-// tagged text) was seen in the open Bible. A go-to to a chapter seen before
-// starts reading there instead of at the start of the index record, which
-// holds up to ten chapters; what it then reads is the same.
+// Where each chapter's first line (its "bb" line, or the "<v" line of its
+// verse 1 in a tagged text) was seen in the open Bible. A go-to to a chapter
+// seen before starts reading there instead of at the start of the index
+// record, which holds up to ten chapters; what it then reads is the same.
+// Only a line read from its beginning (the line before it ended in a line
+// feed) is a chapter start: a record may begin inside a line, and a tagged
+// line met in the middle of a chapter is no start at all.
 struct StreamPosition {
   int32_t file, record, offset;
 };
 std::unordered_map<uint32_t, StreamPosition> chapterStarts;
+// Set when the next scan starts at the beginning of a line.
+bool scanFromLineStart = false;
 
 uint32_t ChapterKey(int book, int chapter) { return (static_cast<uint32_t>(book) << 8) | (chapter & 0xFF); }
 
-void RememberChapterStart(const VerseRef& ref, const StreamPosition& at) {
+void RememberChapterStart(const VerseRef& ref, const StreamPosition& at, bool chapterLine) {
   if (ref.book == 0 || ref.chapter == 0) return;
+  if (!chapterLine && ref.verse != 1) return;
   chapterStarts.try_emplace(ChapterKey(ref.book, ref.chapter), at);
 }
 
@@ -119,6 +125,73 @@ void RememberTarget() {
   recent[0] = target;
 }
 
+// A slot past the end of the text holds nothing but blanks and line breaks
+// (" " or the CR LF of the end); an empty or one-word verse still has its
+// label.
+bool SlotPastEnd(const VerseSlot& slot) {
+  for (const char* p = slot.text; *p; ++p) {
+    if (*p != ' ' && *p != '\r' && *p != '\n') return false;
+  }
+  return true;
+}
+
+// Forward moves stop only at the real end of the text.
+bool WindowAtEnd() { return SlotPastEnd(verseWindow.slots[1]); }
+
+bool WindowFilled() { return verseWindow.slots[0].text[0] != 0 && openTextDb && !WordIndexBibleOpen(); }
+
+// Reading on continues after the window's last line.
+void ResumeAfterWindow() {
+  const VerseSlot& last = verseWindow.slots[kWindowSlots - 1];
+  SeekTextPosition(openTextDb, last.file, last.record, last.offset);
+}
+
+// After a go-to that found nothing the window still shows what it showed:
+// relative moves start from its top line and reading on follows its last.
+void KeepShownPlace(const VerseRef& shown) {
+  if (!WindowFilled()) return;
+  currentRef = shown;
+  ResumeAfterWindow();
+}
+
+// The chapter line the text gives before the line that ends at `top`'s
+// stream position, read backwards across earlier records of the same file.
+// Texts in another book order, or with books missing, name their chapters
+// only there.
+bool ChapterLineBefore(const VerseSlot& top, VerseRef* found) {
+  constexpr int kRecordsBack = 8;
+  TextDatabase* db = openTextDb;
+  if (!db || !LoadTextRecord(db, top.file, top.record)) return false;
+  int record = top.record;
+  int pos = top.offset - 1;
+  for (int loaded = 0; loaded <= kRecordsBack;) {
+    if (pos < 0) {
+      if (record <= firstTextRecord || ++loaded > kRecordsBack) return false;
+      --record;
+      if (!LoadTextRecord(db, 0, record)) return false;
+      pos = kTextBufferSize - 1;
+      continue;
+    }
+    if (textBuffer[pos] == 'b' && textBuffer[pos + 1] == 'b' && (pos == 0 || textBuffer[pos - 1] == '\n')) {
+      char line[24];
+      int n = 0;
+      while (n < 20 && pos + n < kTextBufferSize && textBuffer[pos + n] != 0 && textBuffer[pos + n] != '\n') {
+        line[n] = textBuffer[pos + n];
+        ++n;
+      }
+      line[n] = 0;
+      VerseRef ref;
+      ParseMarkerLine(ref, line);
+      if (ref.book != 0 && ref.chapter != 0) {
+        *found = ref;
+        return true;
+      }
+    }
+    --pos;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CloseBible() {
@@ -135,6 +208,8 @@ int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNa
 
   CloseBible();
   BeginTextOperation();
+  // The slots of the Bible shown before name places in another file.
+  std::memset(&verseWindow, 0, sizeof verseWindow);
   CopyText(readerState.ChapterText, "  ");
   CopyText(openKindName, "  ");
 
@@ -241,18 +316,24 @@ bool ScanForTarget() {
   }
   currentRef = VerseRef();
   const VerseRef target = TargetRef();
+  // The scan may start inside a line (at a record's start); later lines start
+  // after the line feed that ended the line before.
+  bool atLineStart = scanFromLineStart;
+  scanFromLineStart = false;
   for (int lines = 0; lines < kScanLineLimit; ++lines) {
     StreamPosition lineStart{openTextDb->fileNumber, openTextDb->recordNumber, openTextDb->position};
     int n = ReadTextLine(openTextDb, scanLine, kVerseLineCapacity);
     if (n <= 0) return false;
+    const bool readWhole = atLineStart;
+    atLineStart = scanLine[n - 1] == '\n';
     if (n < 3) continue;
     bool chapterLine = IsChapterLine(scanLine);
     bool verseTag = IsVerseTagLine(scanLine);
     if (chapterLine || verseTag) {
       const VerseRef before = currentRef;
       ParseMarkerLine(currentRef, scanLine);
-      if (currentRef.book != before.book || currentRef.chapter != before.chapter) {
-        RememberChapterStart(currentRef, lineStart);
+      if (readWhole && (currentRef.book != before.book || currentRef.chapter != before.chapter)) {
+        RememberChapterStart(currentRef, lineStart, chapterLine);
       }
       bool sameChapter = currentRef.book == target.book && currentRef.chapter == target.chapter;
       bool targetBefore = target.book < currentRef.book ||
@@ -281,6 +362,7 @@ bool ScanForTarget() {
 bool GoToTarget() {
   BeginTextOperation();
   RememberTarget();
+  const VerseRef shown = currentRef;
   bool moved = false;
   if ((openTextDb || WordIndexBibleOpen()) && readerState.refHasBook) {
     NormalizeTarget();
@@ -299,6 +381,7 @@ bool GoToTarget() {
     } else {
       if (record < firstTextRecord) record = firstTextRecord;
       if (SeekKnownChapterStart(readerState.CurrBook, readerState.CurrChapter, file, record)) {
+        scanFromLineStart = true;
         moved = ScanForTarget();
       } else if (!GoToRecordStart(openTextDb, file, record)) {
         if (showNotFound) {
@@ -313,6 +396,7 @@ bool GoToTarget() {
       } else {
         moved = ScanForTarget();
       }
+      if (!moved) KeepShownPlace(shown);
     }
   }
   showNotFound = true;
@@ -439,7 +523,7 @@ void ScrollVerses(int n) {
   }
   VerseSlot* slots = verseWindow.slots;
   if (n > 0) {
-    if (slots[1].composedLength < 4) return;
+    if (WindowAtEnd()) return;
     for (int k = 0; k < n; ++k) {
       std::memmove(&slots[0], &slots[1], (kWindowSlots - 1) * sizeof(VerseSlot));
       currentRef = SlotRef(slots[10]);
@@ -482,19 +566,27 @@ void ScrollVerses(int n) {
     }
     RefillWindow();
     if (!verseTagStyle && slots[1].verse == 1) {
-      // The chapter line was crossed: the top line belongs to the chapter before.
-      int book = slots[0].book;
-      int chapter = slots[0].chapter - 1;
-      if (chapter < 1) {
-        if (book - 1 >= firstBook) {
-          book -= 1;
-          chapter = GetChapterCount(book);
-        } else {
-          chapter = 1;
+      // The chapter line was crossed: the top line belongs to the chapter
+      // before, which the text names in its own chapter line.
+      VerseRef before;
+      if (ChapterLineBefore(slots[0], &before)) {
+        slots[0].book = before.book;
+        slots[0].chapter = before.chapter;
+      } else {
+        int book = slots[0].book;
+        int chapter = slots[0].chapter - 1;
+        if (chapter < 1) {
+          if (book - 1 >= firstBook) {
+            book -= 1;
+            chapter = GetChapterCount(book);
+          } else {
+            chapter = 1;
+          }
         }
+        slots[0].book = book;
+        slots[0].chapter = chapter;
       }
-      slots[0].book = book;
-      slots[0].chapter = chapter;
+      ResumeAfterWindow();
       currentRef = SlotRef(slots[0]);
     }
   }
@@ -511,14 +603,14 @@ void GoToBook(int book) {
 }
 
 void GoToBookRelative(int n) {
-  if (n > 0 && verseWindow.slots[1].composedLength < 4) return;
+  if (n > 0 && WindowAtEnd()) return;
   GoToBook(currentRef.book + n);
 }
 
 void GoToChapterRelative(int n) {
   BeginTextOperation();
   if (!openTextDb) return;
-  if (n > 0 && verseWindow.slots[1].composedLength < 4) return;
+  if (n > 0 && WindowAtEnd()) return;
   readerState.CurrBook = currentRef.book;
   readerState.CurrChapter = currentRef.chapter + n;
   readerState.CurrVerse = 1;
@@ -532,13 +624,22 @@ void GoToChapterRelative(int n) {
       return;
     }
   }
-  if (n > 0) {
-    // The chapter lies ahead: read on from here instead of looking it up.
-    if (ScanForTarget()) return;
-    GoToTarget();  // past the end of the text the target wrapped to the start
-    return;
+  if (n > 0 && WindowFilled()) {
+    // The chapter lies ahead: read on after the window instead of looking it
+    // up. The move is a go-to like any other for Back.
+    RememberTarget();
+    const VerseRef shown = currentRef;
+    ResumeAfterWindow();
+    const char* lastLine = verseWindow.slots[kWindowSlots - 1].text;
+    size_t lastLength = std::strlen(lastLine);
+    scanFromLineStart = lastLength > 0 && lastLine[lastLength - 1] == '\n';
+    if (ScanForTarget()) {
+      showNotFound = true;
+      return;
+    }
+    KeepShownPlace(shown);
   }
-  GoToTarget();
+  GoToTarget();  // backward, or past the end of the text where the target wrapped to the start
 }
 
 void ComposeWindowText() {
@@ -596,7 +697,7 @@ void ComposeWindowText() {
     // The line as counted for taps: the text and one character of its break.
     slot.composedLength = slot.appendedLength > 0 ? slot.appendedLength - 1 : 0;
 
-    if (i == 1 && (std::strlen(verseWindow.slots[0].text) < 5 || std::strlen(verseWindow.slots[1].text) < 5)) {
+    if (i == 1 && (SlotPastEnd(verseWindow.slots[0]) || SlotPastEnd(verseWindow.slots[1]))) {
       AppendTextMax(text, kChooseVerseNotice, kTextBufferSize);
       length = static_cast<int>(std::strlen(text));
       windowAtEndOfText = true;
@@ -643,6 +744,8 @@ bool TappedSlotAt(int position) {
   tappedOffset = p - total;
   return false;
 }
+
+void ForgetChapterStarts() { chapterStarts.clear(); }
 
 void ResetVerseWindow() {
   std::memset(&verseWindow, 0, sizeof verseWindow);

@@ -52,4 +52,8 @@ void ComposeWindowText();
 bool SlotAtTextOffset(int offset, int* slot, int* offsetWithin);
 bool TappedSlotAt(int position);
 
+// Drops the remembered chapter starts of the open Bible (the next go-to reads
+// from the chapter index's record, as the first go-to of a run does).
+void ForgetChapterStarts();
+
 void ResetVerseWindow();
