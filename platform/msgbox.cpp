@@ -1,6 +1,8 @@
 #include "platform/msgbox.h"
 
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "platform/codepage.h"
 
@@ -28,7 +30,21 @@ std::string OneLine(const std::wstring& text) {
   return WideToUtf8(flat);
 }
 
+int onceDepth = 0;
+std::set<std::pair<std::wstring, std::wstring>>& ShownOnce() {
+  static std::set<std::pair<std::wstring, std::wstring>> shown;
+  return shown;
+}
+
 }  // namespace
+
+MessageOnceScope::MessageOnceScope() {
+  if (onceDepth++ == 0) ShownOnce().clear();
+}
+
+MessageOnceScope::~MessageOnceScope() {
+  if (--onceDepth == 0) ShownOnce().clear();
+}
 
 int FirstButton(unsigned type) {
   switch (type & MB_BUTTONMASK) {
@@ -41,6 +57,7 @@ int FirstButton(unsigned type) {
 }
 
 int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned type) {
+  if (onceDepth > 0 && !ShownOnce().emplace(text, caption).second) return FirstButton(type);
   if (BoxHook()) return BoxHook()(text, caption, type);
   std::fprintf(stderr, "%s | %s\n", OneLine(caption).c_str(), OneLine(text).c_str());
   return FirstButton(type);

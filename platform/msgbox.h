@@ -39,5 +39,17 @@ using BeepHook = std::function<void(unsigned type)>;
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 BeepHook SetBeepHook(BeepHook hook);
 
+// While one lives, a box that repeats one already shown in its time, word for
+// word, is not shown again (it answers with its first button): one failure
+// met by many reads of the same operation gives one message. Scopes nest; the
+// outermost one decides.
+class MessageOnceScope {
+ public:
+  MessageOnceScope();
+  ~MessageOnceScope();
+  MessageOnceScope(const MessageOnceScope&) = delete;
+  MessageOnceScope& operator=(const MessageOnceScope&) = delete;
+};
+
 // The first button of a box of this type (what the default answers).
 int FirstButton(unsigned type);

@@ -201,6 +201,7 @@ void CloseBible() {
 }
 
 int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNames) {
+  MessageOnceScope onceEach;
   char pathCopy[262];
   CopyTextMax(pathCopy, path ? path : "", sizeof pathCopy - 1);
   char kindCopy[64];
@@ -360,6 +361,7 @@ bool ScanForTarget() {
 }
 
 bool GoToTarget() {
+  MessageOnceScope onceEach;
   BeginTextOperation();
   RememberTarget();
   const VerseRef shown = currentRef;
@@ -516,6 +518,7 @@ bool ScrollBackOne() {
 }
 
 void ScrollVerses(int n) {
+  MessageOnceScope onceEach;
   BeginTextOperation();
   if (n == 0) {
     ComposeWindowText();
@@ -608,6 +611,7 @@ void GoToBookRelative(int n) {
 }
 
 void GoToChapterRelative(int n) {
+  MessageOnceScope onceEach;
   BeginTextOperation();
   if (!openTextDb) return;
   if (n > 0 && WindowAtEnd()) return;

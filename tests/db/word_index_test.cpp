@@ -556,3 +556,31 @@ TEST_F(WordIndexWindowTest, DamagedFileIsReportedWhenFillingTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged text record is reported once for each move, not once for each of
+// the twelve slots that read from it.
+TEST_F(WordIndexWindowTest, DamagedRecordIsReportedOncePerMove) {
+  std::string path = MakeBible();
+  ASSERT_EQ(OpenBible(path.c_str(), "bible", 0, 0), 0);
+  ASSERT_TRUE(GoTo("John 3:16"));
+  // Point the record list entry of the last text record past the end of the
+  // file.
+  std::string bytes = ReadFileBytes(path);
+  int records = (static_cast<unsigned char>(bytes[76]) << 8) | static_cast<unsigned char>(bytes[77]);
+  for (int r = 7; r < records; ++r) {
+    size_t entry = 78 + 8 * static_cast<size_t>(r);
+    bytes[entry] = 0x7F;
+  }
+  WriteFileBytes(path, bytes);
+  MessageRecorder messages;
+  GoTo("John 3:17");
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].caption, "Amen...");
+  EXPECT_NE(messages.boxes[0].text.find("cannot read file"), std::string::npos) << messages.boxes[0].text;
+  GoTo("John 3:18");
+  EXPECT_EQ(messages.boxes.size(), 2u) << "the next move reports again, once";
+}
+
+}  // namespace
