@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,14 @@ namespace {
 std::string& Root() {
   static std::string root;
   return root;
+}
+
+bool rootReadOnly = false;
+int claimFd = -1;  // the lock file held by ClaimDeviceRoot
+
+void GiveUpClaim() {
+  if (claimFd >= 0) close(claimFd);
+  claimFd = -1;
 }
 
 // Decodes one UTF-8 character at text[i] and advances i. A byte that does not
@@ -112,8 +121,15 @@ std::string HomeFolder() {
   return "";
 }
 
-// Checks that files can be made in dir by making and removing one.
+// Checks that files can be made in dir by making and removing one. A folder
+// that no one may write counts as read-only even for a user who could write it
+// anyway (root).
 bool CanWriteIn(const std::string& dir, std::string* why) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+    *why = "it is read-only";
+    return false;
+  }
   std::string probe = dir + "/.vellicor-write-test-XXXXXX";
   int fd = mkstemp(probe.data());
   if (fd < 0) {
@@ -135,6 +151,13 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+std::u32string FoldedName(std::string_view name) {
+  std::u32string folded;
+  folded.reserve(name.size());
+  for (size_t i = 0; i < name.size();) folded.push_back(Fold(DecodeStrict(name, i)));
+  return folded;
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     if (DecodeStrict(text, i) > 0x10FFFF) return false;
@@ -154,7 +177,7 @@ std::string ResolveDeviceRoot(const char* optionValue) {
   return home + "/.local/share/vellicor/device";
 }
 
-bool SetDeviceRoot(const std::string& hostDir, std::string* error) {
+bool SetDeviceRoot(const std::string& hostDir, std::string* error, bool createMissing) {
   std::string why;
   auto fail = [&](const std::string& text) {
     if (error) *error = text;
@@ -167,13 +190,20 @@ bool SetDeviceRoot(const std::string& hostDir, std::string* error) {
   std::string rootText = root.string();
   while (rootText.size() > 1 && rootText.back() == '/') rootText.pop_back();
 
+  if (!createMissing && !fs::exists(rootText, ec)) {
+    return fail("The device folder \"" + rootText + "\" does not exist.");
+  }
   fs::create_directories(rootText, ec);
   if (ec || !fs::is_directory(rootText)) {
     return fail("The device folder \"" + rootText + "\" cannot be created: " +
                 (ec ? ec.message() : std::string("a file of that name is in the way")));
   }
+  if (rootText != Root()) GiveUpClaim();
   if (!CanWriteIn(rootText, &why)) {
-    return fail("The device folder \"" + rootText + "\" cannot be written: " + why);
+    // Read what is there; nothing can be made in it.
+    Root() = rootText;
+    rootReadOnly = true;
+    return true;
   }
 
   // Make the standard folders through the mapping, so that an existing
@@ -190,10 +220,42 @@ bool SetDeviceRoot(const std::string& hostDir, std::string* error) {
                   (ec ? ec.message() : std::string("a file of that name is in the way")));
     }
   }
+  rootReadOnly = false;
   return true;
 }
 
-void ClearDeviceRoot() { Root().clear(); }
+bool DeviceRootReadOnly() { return HasDeviceRoot() && rootReadOnly; }
+
+bool ClaimDeviceRoot(std::string* error) {
+  if (!HasDeviceRoot()) return false;
+  if (claimFd >= 0) return true;
+  std::string path = Root() + "/.vellicor.lock";
+  int fd = rootReadOnly ? open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                        : open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (rootReadOnly) return true;
+    if (error) *error = "The device folder \"" + Root() + "\" cannot be locked: " + strerror(errno);
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    close(fd);
+    if (error) {
+      *error = err == EWOULDBLOCK
+                   ? "Another Vellicor is already using the device folder \"" + Root() + "\"."
+                   : "The device folder \"" + Root() + "\" cannot be locked: " + strerror(err);
+    }
+    return false;
+  }
+  claimFd = fd;
+  return true;
+}
+
+void ClearDeviceRoot() {
+  GiveUpClaim();
+  Root().clear();
+  rootReadOnly = false;
+}
 
 bool HasDeviceRoot() { return !Root().empty(); }
 

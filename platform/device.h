@@ -15,10 +15,22 @@
 // $XDG_DATA_HOME/vellicor/device (~/.local/share/vellicor/device).
 std::string ResolveDeviceRoot(const char* optionValue);
 
-// Makes hostDir the root, creating it with "My Documents/Bible" and
-// "Windows/Fonts" when they are missing. False (with *error set) when the folder
-// cannot be created or written.
-bool SetDeviceRoot(const std::string& hostDir, std::string* error = nullptr);
+// Makes hostDir the root, creating "My Documents/Bible" and "Windows/Fonts" in
+// it when they are missing. A missing hostDir is created only when
+// createMissing is set (the default device); otherwise it is an error that
+// names it. A folder that cannot be written is used read-only (nothing is
+// created in it; see DeviceRootReadOnly). False (with *error set) when the
+// folder does not exist or cannot be created.
+bool SetDeviceRoot(const std::string& hostDir, std::string* error = nullptr, bool createMissing = true);
+// Whether the root was found read-only when it was set.
+bool DeviceRootReadOnly();
+// Claims the root for this program, so that one reader runs per device: an
+// exclusive lock on ".vellicor.lock" in it, held until ClearDeviceRoot. False,
+// with *error naming the folder, when another program holds it. A read-only
+// root without the lock file cannot be claimed and needs not be (nothing is
+// written to it): true.
+bool ClaimDeviceRoot(std::string* error = nullptr);
+// Forgets the root (and gives up a claim on it).
 void ClearDeviceRoot();
 bool HasDeviceRoot();
 const std::string& DeviceRoot();
@@ -36,5 +48,8 @@ std::string BibleProjectFolder();
 // case as Windows CE does. Names are UTF-8; a byte that is not valid UTF-8
 // compares as itself.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// The name as SameNameIgnoringCase compares it: two names are the same exactly
+// when their folded forms are equal (a key for hash tables).
+std::u32string FoldedName(std::string_view name);
 // Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 bool IsValidUtf8(std::string_view text);

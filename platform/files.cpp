@@ -23,6 +23,18 @@ namespace {
 
 int failCountdown = 0;  // FailNthDeviceRead: reads left before the failing one
 
+AtomicWriteHook& WriteHook() {
+  static AtomicWriteHook hook;
+  return hook;
+}
+
+// False when the test hook makes this step fail (errno is then ENOSPC).
+bool StepPasses(AtomicWriteStep step) {
+  if (!WriteHook() || WriteHook()(step)) return true;
+  errno = ENOSPC;
+  return false;
+}
+
 // Makes a new file beside `target` that no one else has opened; -1 on failure.
 int CreateTempBeside(const std::string& target, std::string* tempPath) {
   size_t slash = target.rfind('/');
@@ -151,9 +163,12 @@ bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std
   if (stat(hostPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
 
   const char* step = nullptr;
-  if (!WriteAll(fd, data)) {
+  size_t half = data.size() / 2;
+  if (!StepPasses(AtomicWriteStep::kCreated) || !WriteAll(fd, data.substr(0, half)) ||
+      !StepPasses(AtomicWriteStep::kHalfWritten) || !WriteAll(fd, data.substr(half)) ||
+      !StepPasses(AtomicWriteStep::kWritten)) {
     step = "writing";
-  } else if (fsync(fd) != 0) {
+  } else if (fsync(fd) != 0 || !StepPasses(AtomicWriteStep::kFlushed)) {
     step = "flushing";
   }
   int err = errno;
@@ -169,6 +184,7 @@ bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std
     unlink(temp.c_str());
     return fail(step, err);
   }
+  StepPasses(AtomicWriteStep::kRenamed);
   // Make the rename itself durable; a failure here loses nothing already done.
   size_t slash = hostPath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
@@ -179,6 +195,27 @@ bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std
   }
   return true;
 }
+
+std::string FinalLinkTarget(const std::string& hostPath) {
+  std::string path = hostPath;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<size_t>(n));
+    if (target.empty()) return path;
+    if (target[0] != '/') {
+      size_t slash = path.rfind('/');
+      if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    }
+    path = std::move(target);
+  }
+  return path;
+}
+
+void SetAtomicWriteHook(AtomicWriteHook hook) { WriteHook() = std::move(hook); }
 
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
   std::string host;

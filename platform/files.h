@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,21 @@ bool ReadDeviceFile(const char* devicePath, std::string* contents, size_t maxByt
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data);
 bool DeviceFileExists(const char* devicePath);
 
-// Host-path counterpart of the atomic write, for the registry file.
+// Host-path counterpart of the atomic write, for the registry file. The
+// temporary file is ".<name>.tmpNNNNNN" beside the target; the target's
+// permissions are kept.
 bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std::string* error = nullptr);
+// The file a path finally names when symbolic links are followed (at most 40),
+// even when the last link points at nothing yet; the path itself when it is
+// not a link.
+std::string FinalLinkTarget(const std::string& hostPath);
+
+// Test hook: called at each step of an atomic write. Returning false makes
+// that step fail as a full disk would; a test may also end the process there
+// to see what an interrupted write leaves.
+enum class AtomicWriteStep { kCreated, kHalfWritten, kWritten, kFlushed, kRenamed };
+using AtomicWriteHook = std::function<bool(AtomicWriteStep)>;
+void SetAtomicWriteHook(AtomicWriteHook hook);
 
 // The files of the "Bible" document project, as full device paths
 // ("\My Documents\Bible\Kjv.pdb"), sorted by name. Empty when the folder is

@@ -7,10 +7,13 @@
 // characters) are written as hex(1).
 #include "platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -217,63 +221,68 @@ int ReadWholeFile(const std::string& path, std::string* data, std::string* why) 
 
 }  // namespace
 
+bool SameRegValue(const RegValue& a, const RegValue& b) {
+  return a.type == b.type && a.text == b.text && a.number == b.number && a.bytes == b.bytes;
+}
+
 RegistryFile::Key* RegistryFile::FindKey(const std::string& key) {
-  for (Key& k : keys_) {
-    if (SameNameIgnoringCase(k.name, key)) return &k;
-  }
-  return nullptr;
+  auto it = keyIndex_.find(FoldedName(key));
+  return it == keyIndex_.end() ? nullptr : &keys_[it->second];
 }
 
 const RegistryFile::Key* RegistryFile::FindKey(const std::string& key) const {
   return const_cast<RegistryFile*>(this)->FindKey(key);
 }
 
+RegistryFile::Key& RegistryFile::AddKey(const std::string& key) {
+  auto [it, added] = keyIndex_.try_emplace(FoldedName(key), keys_.size());
+  if (added) keys_.push_back({key, {}, {}});
+  return keys_[it->second];
+}
+
+void RegistryFile::SetIn(Key& k, const std::string& name, const RegValue& value) {
+  auto [it, added] = k.index.try_emplace(FoldedName(name), k.values.size());
+  if (added) k.values.emplace_back(name, value);
+  else k.values[it->second].second = value;
+}
+
 const RegValue* RegistryFile::Find(const std::string& key, const std::string& name) const {
   const Key* k = FindKey(key);
   if (!k) return nullptr;
-  for (const auto& [valueName, value] : k->values) {
-    if (SameNameIgnoringCase(valueName, name)) return &value;
-  }
-  return nullptr;
+  auto it = k->index.find(FoldedName(name));
+  return it == k->index.end() ? nullptr : &k->values[it->second].second;
 }
 
 bool RegistryFile::Set(const std::string& key, const std::string& name, const RegValue& value) {
   if (key.empty() || key[0] == '-' || !NameStorable(key) || !NameStorable(name)) return false;
-  Key* k = FindKey(key);
-  if (!k) {
-    keys_.push_back({key, {}});
-    k = &keys_.back();
-  }
-  for (auto& [valueName, old] : k->values) {
-    if (SameNameIgnoringCase(valueName, name)) {
-      old = value;
-      return true;
-    }
-  }
-  k->values.emplace_back(name, value);
+  SetIn(AddKey(key), name, value);
   return true;
 }
 
 bool RegistryFile::Remove(const std::string& key, const std::string& name) {
   Key* k = FindKey(key);
   if (!k) return false;
-  for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-    if (SameNameIgnoringCase(it->first, name)) {
-      k->values.erase(it);
-      return true;
-    }
+  auto it = k->index.find(FoldedName(name));
+  if (it == k->index.end()) return false;
+  size_t at = it->second;
+  k->index.erase(it);
+  k->values.erase(k->values.begin() + static_cast<long>(at));
+  for (auto& [folded, position] : k->index) {
+    if (position > at) --position;
   }
-  return false;
+  return true;
 }
 
 bool RegistryFile::RemoveKey(const std::string& key) {
-  for (auto it = keys_.begin(); it != keys_.end(); ++it) {
-    if (SameNameIgnoringCase(it->name, key)) {
-      keys_.erase(it);
-      return true;
-    }
+  auto it = keyIndex_.find(FoldedName(key));
+  if (it == keyIndex_.end()) return false;
+  size_t at = it->second;
+  keyIndex_.erase(it);
+  keys_.erase(keys_.begin() + static_cast<long>(at));
+  for (auto& [folded, position] : keyIndex_) {
+    if (position > at) --position;
   }
-  return false;
+  return true;
 }
 
 std::vector<std::string> RegistryFile::Keys() const {
@@ -324,6 +333,8 @@ std::string RegistryFile::Serialize() const {
 
 bool RegistryFile::Parse(const std::string& text, std::string* problems) {
   keys_.clear();
+  keyIndex_.clear();
+  skipped_ = 0;
   if (problems) problems->clear();
   std::vector<std::string_view> lines;
   std::string_view all = text;
@@ -337,15 +348,18 @@ bool RegistryFile::Parse(const std::string& text, std::string* problems) {
   }
 
   bool ok = true;
+  // Reports the value or line starting at `index`; the lines up to the one
+  // being read count as skipped.
+  size_t i = 0;
   auto report = [&](size_t index, const std::string& what) {
     ok = false;
+    skipped_ += i - index + 1;
     if (!problems) return;
     std::string shown(lines[index].substr(0, 60));
     *problems += "line " + std::to_string(index + 1) + ": " + what + ": " + shown +
                  (lines[index].size() > 60 ? "...\n" : "\n");
   };
 
-  size_t i = 0;
   while (i < lines.size() && TrimBlanks(lines[i]).empty()) ++i;
   if (i == lines.size()) return true;  // an empty file is an empty registry
   bool utf16 = false;
@@ -373,8 +387,7 @@ bool RegistryFile::Parse(const std::string& text, std::string* problems) {
       } else if (name[0] == '-') {
         report(i, "removing a key is not supported here");
       } else {
-        if (!FindKey(name)) keys_.push_back({name, {}});
-        current = static_cast<long>(FindKey(name) - keys_.data());
+        current = static_cast<long>(&AddKey(name) - keys_.data());
       }
       continue;
     }
@@ -464,15 +477,7 @@ bool RegistryFile::Parse(const std::string& text, std::string* problems) {
     } else if (current < 0) {
       report(first, "value outside any section");
     } else {
-      Key& k = keys_[static_cast<size_t>(current)];
-      bool replaced = false;
-      for (auto& [valueName, old] : k.values) {
-        if (SameNameIgnoringCase(valueName, name)) {
-          old = v;
-          replaced = true;
-        }
-      }
-      if (!replaced) k.values.emplace_back(name, v);
+      SetIn(keys_[static_cast<size_t>(current)], name, v);
     }
   }
   return ok;
@@ -481,6 +486,8 @@ bool RegistryFile::Parse(const std::string& text, std::string* problems) {
 bool RegistryFile::Load(const std::string& hostPath, std::string* problems) {
   path_ = hostPath;
   keys_.clear();
+  keyIndex_.clear();
+  skipped_ = 0;
   if (problems) problems->clear();
   std::string text, why;
   int read = ReadWholeFile(hostPath, &text, &why);
@@ -498,7 +505,7 @@ bool RegistryFile::Save(std::string* error) const {
     if (error) *error = "The registry has no file to be saved to.";
     return false;
   }
-  return WriteHostFileAtomic(path_, Serialize(), error);
+  return WriteHostFileAtomic(FinalLinkTarget(path_), Serialize(), error);
 }
 
 // ---------------------------------------------------------------------------
@@ -509,13 +516,23 @@ namespace {
 constexpr const char* kDefaultCompany = "Cedarfold Bible Software";
 constexpr const char* kDefaultApplication = "Vellicor";
 
+// One change of this run, not yet in the file.
+struct Change {
+  enum Kind { kSet, kRemoveValue, kRemoveKey } kind;
+  std::string key;
+  std::string name;
+  RegValue value;
+};
+
 struct Profile {
-  RegistryFile registry;
+  RegistryFile registry;  // the file as last read or saved, with this run's changes
+  // This run's changes not yet saved, in the order made. A change replaces an
+  // earlier one of the same value; removing a key drops earlier changes below it.
+  std::vector<Change> pending;
   bool hasFile = false;
-  bool unreadable = false;  // the file exists but could not be read
-  bool damaged = false;     // read only in part; `damagedText` holds it whole
-  bool backedUp = false;    // the damaged text has been copied aside
-  std::string damagedText;
+  bool readOnly = false;          // the file's folder cannot be written: no saves
+  bool failureReported = false;   // the person has been told saves fail
+  std::string keptDamagedText;    // damaged text already copied aside
   std::string problems;
   std::string company = kDefaultCompany;
   std::string application = kDefaultApplication;
@@ -538,24 +555,198 @@ const RegValue* FindProfileValue(const char* section, const char* entry) {
   return TheProfile().registry.Find(ProfileKey(section), Cp1252ToUtf8(entry));
 }
 
-// Copies the damaged file's text to the first free "<file>.damaged" name.
-bool BackUpDamagedFile(Profile& p) {
-  std::string base = p.registry.Path() + ".damaged";
-  std::string target = base;
-  struct stat st;
-  for (int n = 2; lstat(target.c_str(), &st) == 0; ++n) {
-    if (n > 1000) return false;
-    target = base + "-" + std::to_string(n);
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The lock every writer of the file takes: ".<name>.lock" beside it.
+std::string LockPathFor(const std::string& target) { return FolderOf(target) + "/." + NameOf(target) + ".lock"; }
+
+// An exclusive flock on the lock file, waited for a few seconds at most (a
+// writer holds it only while it saves), released when the object goes.
+class FileLock {
+ public:
+  ~FileLock() {
+    if (fd_ >= 0) close(fd_);
   }
-  std::string error;
-  if (!WriteHostFileAtomic(target, p.damagedText, &error)) {
-    std::string note = "The damaged file could not be kept, so it is not overwritten: " + error + "\n";
-    if (p.problems.find(note) == std::string::npos) p.problems += note;
+  bool Acquire(const std::string& lockPath, int waitMs, std::string* why) {
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      *why = "its lock file \"" + lockPath + "\" cannot be made (" + strerror(errno) + ")";
+      return false;
+    }
+    for (int waited = 0;; waited += 10) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        *why = "it cannot be locked (" + std::string(strerror(errno)) + ")";
+        return false;
+      }
+      if (waited >= waitMs) {
+        *why = "another program keeps it locked";
+        return false;
+      }
+      usleep(10000);
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+constexpr int kSaveLockWaitMs = 3000;
+
+// Whether files can be made and renamed in `folder`. A folder that no one may
+// write is taken as read-only even where the user could write it anyway (root).
+bool FolderWritable(const std::string& folder, std::string* why) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return true;  // reported when a save fails
+  if ((st.st_mode & 0222) == 0) {
+    *why = "it is read-only";
     return false;
   }
-  p.backedUp = true;
-  p.damagedText.clear();
-  p.problems += "The damaged file was kept as \"" + target + "\" before the registry was written again.\n";
+  if (access(folder.c_str(), W_OK) != 0) {
+    *why = strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Temporary files of the file's atomic writes (".registry.reg.tmp123456", also
+// those of its damaged copies) that an interrupted save left behind. Called
+// while holding the lock, so no live writer owns one.
+void RemoveStaleTemporaries(const std::string& target) {
+  std::string folder = FolderOf(target);
+  std::string prefix = "." + NameOf(target) + ".";
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  auto digits = [](std::string_view t) { return !t.empty() && t.find_first_not_of("0123456789") == t.npos; };
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = name.substr(prefix.size());  // "tmpNNN" or "damaged[-N].tmpNNN"
+    if (rest.substr(0, 7) == "damaged") {
+      rest.remove_prefix(7);
+      if (rest.substr(0, 1) == "-") rest.remove_prefix(std::min(rest.find('.'), rest.size()));
+      if (rest.substr(0, 1) != ".") continue;
+      rest.remove_prefix(1);
+    }
+    if (rest.substr(0, 3) == "tmp" && digits(rest.substr(3))) stale.emplace_back(name);
+  }
+  closedir(d);
+  for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
+}
+
+// Copies a damaged file's text to the first free "<file>.damaged" name; the
+// name chosen is returned in *kept.
+bool KeepDamagedCopy(const std::string& target, const std::string& text, std::string* kept, std::string* why) {
+  std::string base = target + ".damaged";
+  std::string name = base;
+  struct stat st;
+  for (int n = 2; lstat(name.c_str(), &st) == 0; ++n) {
+    if (n > 1000) {
+      *why = "no free name for the copy";
+      return false;
+    }
+    name = base + "-" + std::to_string(n);
+  }
+  if (!WriteHostFileAtomic(name, text, why)) return false;
+  *kept = name;
+  return true;
+}
+
+std::string LinesText(size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
+
+// Applies one change to `reg`; true when that changed anything.
+bool ApplyChange(RegistryFile& reg, const Change& c) {
+  switch (c.kind) {
+    case Change::kSet: {
+      const RegValue* old = reg.Find(c.key, c.name);
+      if (old && SameRegValue(*old, c.value)) return false;
+      return reg.Set(c.key, c.name, c.value);
+    }
+    case Change::kRemoveValue:
+      return reg.Remove(c.key, c.name);
+    case Change::kRemoveKey:
+      return reg.RemoveKey(c.key);
+  }
+  return false;
+}
+
+void RecordChange(Change change) {
+  std::vector<Change>& pending = TheProfile().pending;
+  if (change.kind == Change::kRemoveKey) {
+    bool already = false;
+    std::erase_if(pending, [&](const Change& c) {
+      if (!SameNameIgnoringCase(c.key, change.key)) return false;
+      if (c.kind == Change::kRemoveKey) already = true;
+      return c.kind != Change::kRemoveKey;
+    });
+    if (!already) pending.push_back(std::move(change));
+    return;
+  }
+  for (Change& c : pending) {
+    if (c.kind != Change::kRemoveKey && SameNameIgnoringCase(c.key, change.key) &&
+        SameNameIgnoringCase(c.name, change.name)) {
+      c = std::move(change);
+      return;
+    }
+  }
+  pending.push_back(std::move(change));
+}
+
+// Reads the file as it is now, applies this run's changes and writes it back,
+// all under the lock. On success the profile holds the file as written.
+bool MergeIntoFile(Profile& p, std::string* why) {
+  std::string target = FinalLinkTarget(p.registry.Path());
+  FileLock lock;
+  if (!lock.Acquire(LockPathFor(target), kSaveLockWaitMs, why)) return false;
+
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      *why = "it is not a regular file";
+      return false;
+    }
+    if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+      *why = "the file is read-only";
+      return false;
+    }
+  }
+  std::string text;
+  if (ReadWholeFile(target, &text, why) < 0) {
+    *why = "it cannot be read (" + *why + ")";
+    return false;
+  }
+  RegistryFile disk;
+  bool sound = disk.Parse(text);
+  bool changed = false;
+  for (const Change& c : p.pending) changed = ApplyChange(disk, c) || changed;
+  if (changed) {
+    if (!sound && text != p.keptDamagedText) {
+      std::string kept;
+      if (!KeepDamagedCopy(target, text, &kept, why)) {
+        *why = "it is damaged and could not be copied aside first (" + *why + ")";
+        return false;
+      }
+      p.keptDamagedText = text;
+    }
+    if (!WriteHostFileAtomic(target, disk.Serialize(), why)) {
+      // The error names the file; the message names it already.
+      size_t reason = why->find(" could not be written (");
+      if (reason != std::string::npos) *why = "it could not be written" + why->substr(reason + 22);
+      return false;
+    }
+  }
+  disk.SetPath(p.registry.Path());
+  p.registry = std::move(disk);
+  p.pending.clear();
   return true;
 }
 
@@ -565,15 +756,28 @@ bool SaveProfile() {
     p.batchDirty = true;
     return true;
   }
-  if (!p.hasFile) return true;
-  if (p.unreadable) return false;
-  if (p.damaged && !p.backedUp && !BackUpDamagedFile(p)) return false;
-  return p.registry.Save();
+  if (!p.hasFile) {
+    p.pending.clear();
+    return true;
+  }
+  if (p.readOnly) return false;
+  if (p.pending.empty()) return true;
+  std::string why;
+  if (MergeIntoFile(p, &why)) return true;
+  if (!p.failureReported) {
+    p.failureReported = true;
+    std::string text = "Bookmarks and settings could not be saved in \"" + p.registry.Path() + "\": " + why +
+                       ".\nUntil a save succeeds, what is changed now is lost when the reader ends.";
+    MessageBox(Utf8ToWide(text), L"Vellicor", MB_OK | MB_ICONEXCLAMATION);
+  }
+  return false;
 }
 
 bool StoreProfileValue(const char* section, const char* entry, const RegValue& value) {
   if (!section || !entry) return false;
-  if (!TheProfile().registry.Set(ProfileKey(section), Cp1252ToUtf8(entry), value)) return false;
+  std::string key = ProfileKey(section), name = Cp1252ToUtf8(entry);
+  if (!TheProfile().registry.Set(key, name, value)) return false;
+  RecordChange({Change::kSet, key, name, value});
   return SaveProfile();
 }
 
@@ -600,22 +804,46 @@ void SetProfileFile(const std::string& hostPath) {
   Profile& p = TheProfile();
   p.registry = RegistryFile();
   p.registry.SetPath(hostPath);
+  p.pending.clear();
   p.hasFile = true;
-  p.unreadable = p.damaged = p.backedUp = false;
-  p.damagedText.clear();
+  p.readOnly = p.failureReported = false;
+  p.keptDamagedText.clear();
   p.problems.clear();
-  std::string text, why;
-  int read = ReadWholeFile(hostPath, &text, &why);
-  if (read < 0) {
-    p.unreadable = true;
-    p.problems = "\"" + hostPath + "\" cannot be read (" + why + "); settings will not be saved.\n";
+
+  std::string target = FinalLinkTarget(hostPath);
+  std::string folder = FolderOf(target), why;
+  p.readOnly = !FolderWritable(folder, &why);
+  if (p.readOnly) {
+    p.problems = "The folder \"" + folder + "\" cannot be written (" + why + "), so \"" + hostPath +
+                 "\" is opened read-only: bookmarks and settings changed now are not saved.";
+  }
+  // Held while the file is read and a damaged one copied aside, so that no
+  // writer is half-way through; without it, nothing is removed or copied.
+  FileLock lock;
+  bool locked = !p.readOnly && lock.Acquire(LockPathFor(target), 500, &why);
+  if (locked) RemoveStaleTemporaries(target);
+
+  std::string text;
+  if (ReadWholeFile(target, &text, &why) < 0) {
+    p.failureReported = true;
+    p.problems = "\"" + hostPath + "\" cannot be read (" + why + "); bookmarks and settings are not saved.";
     return;
   }
-  std::string problems;
-  if (!p.registry.Parse(text, &problems)) {
-    p.damaged = true;
-    p.damagedText = std::move(text);
-    p.problems = "\"" + hostPath + "\" is damaged; these lines were not read:\n" + problems;
+  if (p.registry.Parse(text)) return;
+  size_t skipped = p.registry.SkippedLines();
+  std::string note = "\"" + hostPath + "\" is damaged: " + LinesText(skipped) + " could not be read and " +
+                     (skipped == 1 ? "was" : "were") + " skipped.";
+  std::string kept;
+  if (p.readOnly) {
+    p.problems = note + " " + p.problems;
+  } else if (locked && KeepDamagedCopy(target, text, &kept, &why)) {
+    p.keptDamagedText = std::move(text);
+    p.problems = note + " The damaged file was kept as \"" + kept + "\".";
+  } else {
+    if (!locked) why = "the file is locked by another program";
+    p.problems = note + " It could not be copied aside (" + why + "), so it is not overwritten: bookmarks and " +
+                 "settings are not saved while it stays so.";
+    p.failureReported = true;
   }
 }
 
@@ -624,6 +852,8 @@ void SetRegistryKey(const char* company) { TheProfile().company = company ? comp
 void SetProfileApplication(const char* appName) { TheProfile().application = appName ? appName : ""; }
 
 const std::string& ProfileLoadProblems() { return TheProfile().problems; }
+
+bool ProfileReadOnly() { return TheProfile().readOnly; }
 
 int GetProfileInt(const char* section, const char* entry, int defaultValue) {
   const RegValue* v = FindProfileValue(section, entry);
@@ -649,12 +879,16 @@ std::string GetProfileString(const char* section, const char* entry, const char*
 
 bool WriteProfileString(const char* section, const char* entry, const char* value) {
   if (!section) return false;
+  std::string key = ProfileKey(section);
   if (!entry) {
-    TheProfile().registry.RemoveKey(ProfileKey(section));
+    TheProfile().registry.RemoveKey(key);
+    RecordChange({Change::kRemoveKey, key, "", {}});
     return SaveProfile();
   }
   if (!value) {
-    TheProfile().registry.Remove(ProfileKey(section), Cp1252ToUtf8(entry));
+    std::string name = Cp1252ToUtf8(entry);
+    TheProfile().registry.Remove(key, name);
+    RecordChange({Change::kRemoveValue, key, name, {}});
     return SaveProfile();
   }
   RegValue v;

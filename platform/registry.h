@@ -12,11 +12,15 @@
 // is held as UTF-8 text. Every change is saved at once, atomically. A damaged
 // file is read as far as it is sound; what could not be read is reported,
 // never silently dropped from a file we later overwrite without saying so.
+//
+// Sections and values are found through hash tables of their case-folded
+// names and kept in file order for writing, so reading and looking up take
+// time in proportion to the file's size.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum RegType : uint32_t {
@@ -42,7 +46,8 @@ class RegistryFile {
   // keeps every section and value read before and after the damage, returns
   // false and describes each bad line in *problems.
   bool Load(const std::string& hostPath, std::string* problems = nullptr);
-  // Writes the whole registry atomically to the path given to Load (or SetPath).
+  // Writes the whole registry atomically to the path given to Load (or SetPath);
+  // a path that is a symbolic link is written through to its target.
   bool Save(std::string* error = nullptr) const;
   void SetPath(const std::string& hostPath) { path_ = hostPath; }
   const std::string& Path() const { return path_; }
@@ -61,29 +66,54 @@ class RegistryFile {
   std::string Serialize() const;
   // Parses text as Load does (without touching the disk).
   bool Parse(const std::string& text, std::string* problems = nullptr);
+  // How many lines the last Parse or Load could not read (a value spread over
+  // continuation lines counts each of its lines).
+  size_t SkippedLines() const { return skipped_; }
 
  private:
   struct Key {
     std::string name;  // as first written
     std::vector<std::pair<std::string, RegValue>> values;
+    std::unordered_map<std::u32string, size_t> index;  // folded value name -> position in values
   };
   std::string path_;
   std::vector<Key> keys_;
+  std::unordered_map<std::u32string, size_t> keyIndex_;  // folded key name -> position in keys_
+  size_t skipped_ = 0;
   Key* FindKey(const std::string& key);
   const Key* FindKey(const std::string& key) const;
+  Key& AddKey(const std::string& key);
+  static void SetIn(Key& k, const std::string& name, const RegValue& value);
 };
+
+bool SameRegValue(const RegValue& a, const RegValue& b);
 
 // The application profile, as the class library offers it: values live under
 // HKEY_CURRENT_USER\Software\<registry key>\<application>\<section>.
 // The store is the device's registry.reg (or any file given to SetProfileFile).
+//
+// The file is shared, not owned: other programs and the user's editor may
+// change it while the reader runs. A save therefore writes only what this run
+// changed (values set, values and sections removed), merged into the file as
+// it is on disk at that moment: under an advisory lock (flock on
+// ".<file>.lock" beside it) the file is read, the changes are applied, and the
+// result is written to a temporary file ".<file>.tmpNNNNNN" that is renamed
+// over it. A file that is a symbolic link is written through to its target,
+// and the file's permissions are kept. Temporary files left by an interrupted
+// save are removed when the file is opened.
 void SetProfileFile(const std::string& hostPath);
 void SetRegistryKey(const char* company);       // "Cedarfold Bible Software"
 void SetProfileApplication(const char* appName);  // "Vellicor"
-// Damage found when the profile file was loaded ("" when none). When a damaged
-// file is about to be overwritten, it is first copied to "<file>.damaged" (or
-// "<file>.damaged-2", ... when that exists) and this text says where. A file
-// that exists but cannot be read is never overwritten: writes then fail.
+// What the person must be told about the file once it is opened ("" when
+// nothing): one short text. A damaged file is copied at once to
+// "<file>.damaged" (or "<file>.damaged-2", ... when that exists), and the text
+// says how many lines were skipped and where the copy is. A file that exists
+// but cannot be read, or a damaged one that could not be copied, is never
+// overwritten. A file whose folder cannot be written is opened read-only: no
+// save is attempted, and the text says so.
 const std::string& ProfileLoadProblems();
+// True when the profile file is opened read-only (see above).
+bool ProfileReadOnly();
 
 int GetProfileInt(const char* section, const char* entry, int defaultValue);
 bool WriteProfileInt(const char* section, const char* entry, int value);
@@ -94,7 +124,9 @@ bool GetProfileBinary(const char* section, const char* entry, std::vector<uint8_
 bool WriteProfileBinary(const char* section, const char* entry, const std::vector<uint8_t>& data);
 // Each Write* saves the file at once and returns false when that failed; the
 // new value is kept in memory all the same (reads see it, and the next
-// successful save writes it). Without a profile file, values live in memory.
+// successful save writes it). The first failed save of a run tells the person
+// in a message box that names the file; later failures say nothing more.
+// Without a profile file, values live in memory.
 // A null entry to WriteProfileString removes the section, a null value the
 // entry, as the class library's profile functions do.
 //

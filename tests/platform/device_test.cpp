@@ -2,7 +2,10 @@
 // without case and without ever leaving it.
 #include "platform/device.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +69,52 @@ TEST(DeviceRootTest, RootThatCannotBeCreatedIsReportedAndOldRootKept) {
   EXPECT_NE(error.find("Fonts"), std::string::npos) << error;
   EXPECT_EQ(DeviceRoot(), dir.File("good"));
   ClearDeviceRoot();
+}
+
+TEST(DeviceRootTest, MissingFolderIsCreatedOnlyWhenAsked) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(SetDeviceRoot(dir.File("typo"), &error, /*createMissing=*/false));
+  EXPECT_EQ(error, "The device folder \"" + dir.File("typo") + "\" does not exist.");
+  EXPECT_FALSE(fs::exists(dir.File("typo")));
+  EXPECT_FALSE(HasDeviceRoot());
+  ASSERT_TRUE(SetDeviceRoot(dir.File("default"), &error, /*createMissing=*/true)) << error;
+  EXPECT_TRUE(fs::is_directory(dir.File("default/My Documents/Bible")));
+  ClearDeviceRoot();
+}
+
+TEST(DeviceRootTest, ReadOnlyFolderIsUsedReadOnly) {
+  TempDir dir;
+  fs::create_directories(dir.File("ro"));
+  fs::permissions(dir.File("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+  std::string error;
+  EXPECT_TRUE(SetDeviceRoot(dir.File("ro"), &error)) << error;
+  EXPECT_TRUE(DeviceRootReadOnly());
+  EXPECT_TRUE(ClaimDeviceRoot(&error)) << error;
+  EXPECT_TRUE(fs::is_empty(dir.File("ro"))) << "nothing is made in it";
+  ASSERT_TRUE(SetDeviceRoot(dir.path()));
+  EXPECT_FALSE(DeviceRootReadOnly());
+  fs::permissions(dir.File("ro"), fs::perms::owner_all);
+  ClearDeviceRoot();
+}
+
+// One reader per device: a second claim, by any program, is refused naming the
+// folder, until the first gives it up (or ends).
+TEST(DeviceRootTest, OnlyOneProgramClaimsADevice) {
+  TempDir dir;
+  ASSERT_TRUE(SetDeviceRoot(dir.path()));
+  int other = open(dir.File(".vellicor.lock").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  std::string error;
+  EXPECT_FALSE(ClaimDeviceRoot(&error));
+  EXPECT_EQ(error, "Another Vellicor is already using the device folder \"" + DeviceRoot() + "\".");
+  close(other);
+  EXPECT_TRUE(ClaimDeviceRoot(&error)) << error;
+  other = open(dir.File(".vellicor.lock").c_str(), O_RDWR);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "held while the root is set";
+  ClearDeviceRoot();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "given up with the root";
+  close(other);
 }
 
 TEST(DeviceRootTest, ResolveOrder) {

@@ -1,10 +1,16 @@
 // The registry file: typed round trips, the export format's escapes and
 // continuation lines, damaged files read as far as they are sound, and the
-// profile functions on top (defaults, saving, keeping a damaged file aside).
+// profile functions on top (defaults, saving merged into the file on disk,
+// keeping a damaged file aside, failed and interrupted saves).
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -158,6 +164,25 @@ TEST(RegistryFileTest, DamagedTextIsReadAsFarAsItIsSound) {
   EXPECT_TRUE(headerless.Parse(" \n\n", &problems)) << "an empty file is an empty registry";
 }
 
+TEST(RegistryFileTest, RemovalsKeepTheRestFindableAndInOrder) {
+  RegistryFile reg;
+  for (const char* key : {"K1", "K2", "K3", "K4"}) {
+    for (const char* name : {"a", "b", "c", "d"}) ASSERT_TRUE(reg.Set(key, name, Text(REG_SZ, std::string(key) + name)));
+  }
+  EXPECT_TRUE(reg.Remove("k2", "B"));
+  EXPECT_FALSE(reg.Remove("k2", "b"));
+  EXPECT_TRUE(reg.RemoveKey("K1"));
+  EXPECT_FALSE(reg.RemoveKey("k1"));
+  EXPECT_TRUE(reg.Set("k1", "z", Number(1))) << "a removed key can be made again, at the end";
+  EXPECT_EQ(reg.Keys(), (std::vector<std::string>{"K2", "K3", "K4", "k1"}));
+  std::vector<std::string> names;
+  for (const auto& [name, value] : reg.Values("K2")) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "d"}));
+  ExpectSame(reg.Find("K2", "D"), Text(REG_SZ, "K2d"), "after a removal before it");
+  ExpectSame(reg.Find("k4", "C"), Text(REG_SZ, "K4c"), "after a key removal before it");
+  EXPECT_EQ(reg.Find("K1", "a"), nullptr);
+}
+
 TEST(RegistryFileTest, RefusesNamesTheFormatCannotHold) {
   RegistryFile reg;
   EXPECT_FALSE(reg.Set("", "a", Number(1)));
@@ -266,27 +291,205 @@ TEST_F(ProfileTest, FailedSaveReportsFailureAndKeepsValueInMemory) {
   EXPECT_EQ(GetProfileInt("Settings", "Book", 1), 9);
 }
 
-TEST_F(ProfileTest, DamagedFileIsKeptAsideBeforeTheFirstWrite) {
+TEST_F(ProfileTest, DamagedFileIsKeptAsideAtOnceAndReportedInOneShortText) {
   std::string path = dir.File("registry.reg");
-  const std::string damaged = "REGEDIT4\n[" + kSettings + "]\n\"Book\"=dword:00000005\n\"Verse\"=hex:zz\n";
+  std::string damaged = "REGEDIT4\n[" + kSettings + "]\n\"Book\"=dword:00000005\n\"Verse\"=hex:zz\n";
+  for (int k = 0; k < 500; ++k) damaged += "garbage line " + std::to_string(k) + "\n";
   WriteFileBytes(path, damaged);
   WriteFileBytes(path + ".damaged", "an older damaged copy");
   SetProfileFile(path);
-  EXPECT_NE(ProfileLoadProblems().find("line 4: "), std::string::npos) << ProfileLoadProblems();
+  const std::string& told = ProfileLoadProblems();
+  EXPECT_NE(told.find("501 lines could not be read"), std::string::npos) << told;
+  EXPECT_NE(told.find("\"" + path + ".damaged-2\""), std::string::npos) << told;
+  EXPECT_LT(told.size(), 300u) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 0) << told;
+  EXPECT_EQ(ReadFileBytes(path + ".damaged"), "an older damaged copy");
+  EXPECT_EQ(ReadFileBytes(path + ".damaged-2"), damaged) << "copied before anything is written";
   EXPECT_EQ(GetProfileInt("Settings", "Book", 1), 5);
-  EXPECT_FALSE(fs::exists(path + ".damaged-2")) << "nothing is copied before a write";
 
   ASSERT_TRUE(WriteProfileInt("Settings", "Chapter", 3));
-  EXPECT_EQ(ReadFileBytes(path + ".damaged"), "an older damaged copy");
-  EXPECT_EQ(ReadFileBytes(path + ".damaged-2"), damaged);
-  EXPECT_NE(ProfileLoadProblems().find(".damaged-2"), std::string::npos) << ProfileLoadProblems();
-
   ASSERT_TRUE(WriteProfileInt("Settings", "Verse", 16));
   EXPECT_FALSE(fs::exists(path + ".damaged-3")) << "the copy is made once";
   RegistryFile now;
   EXPECT_TRUE(now.Load(path));
   ExpectSame(now.Find(kSettings, "Book"), Number(5), "sound value kept");
   ExpectSame(now.Find(kSettings, "Verse"), Number(16), "new value");
+
+  // Damage made by hand while the reader runs is copied aside at the next save.
+  WriteFileBytes(path, ReadFileBytes(path) + "more garbage\n");
+  ASSERT_TRUE(WriteProfileInt("Settings", "Verse", 17));
+  EXPECT_TRUE(fs::exists(path + ".damaged-3"));
+
+  WriteFileBytes(path, "REGEDIT4\n[K]\n\"A\"=dword:zz\n");
+  SetProfileFile(path);
+  EXPECT_NE(ProfileLoadProblems().find(": 1 line could not be read and was skipped."), std::string::npos)
+      << ProfileLoadProblems();
+}
+
+// What another program or the user's editor writes while the reader runs
+// survives the reader's next save; what this run removed stays removed.
+TEST_F(ProfileTest, SavesMergeThisRunsChangesIntoTheFileOnDisk) {
+  std::string path = dir.File("registry.reg");
+  WriteFileBytes(path, "REGEDIT4\n[" + kSettings + "]\n\"Book\"=dword:00000001\n\"Bkmk\"=hex:01,02\n\"Old\"=\"x\"\n"
+                       "[" + kSettings + "\\Gone]\n\"G\"=dword:1\n");
+  SetProfileFile(path);
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 43));
+  ASSERT_TRUE(WriteProfileString("Settings", "Bkmk", nullptr));
+  ASSERT_TRUE(WriteProfileString("Settings\\Gone", nullptr, nullptr));
+
+  // A second program's save: it knows nothing of this run's changes.
+  RegistryFile other;
+  ASSERT_TRUE(other.Load(path));
+  ASSERT_TRUE(other.Set(kSettings, "Chapter", Number(7)));
+  ASSERT_TRUE(other.Set("HKEY_CURRENT_USER\\Software\\Another", "Z", Text(REG_SZ, "theirs")));
+  ASSERT_TRUE(other.Remove(kSettings, "Old"));
+  ASSERT_TRUE(other.Save());
+
+  ASSERT_TRUE(WriteProfileInt("Settings", "Verse", 16));
+  RegistryFile now;
+  ASSERT_TRUE(now.Load(path));
+  ExpectSame(now.Find(kSettings, "Book"), Number(43), "this run's value");
+  ExpectSame(now.Find(kSettings, "Verse"), Number(16), "this run's value");
+  ExpectSame(now.Find(kSettings, "Chapter"), Number(7), "the other program's value");
+  ExpectSame(now.Find("HKEY_CURRENT_USER\\Software\\Another", "Z"), Text(REG_SZ, "theirs"), "the other's section");
+  EXPECT_EQ(now.Find(kSettings, "Old"), nullptr) << "removed by the other program";
+  EXPECT_EQ(now.Find(kSettings, "Bkmk"), nullptr) << "removed by this run";
+  EXPECT_EQ(now.Values(kSettings + "\\Gone").size(), 0u) << "section removed by this run";
+  EXPECT_EQ(GetProfileInt("Settings", "Chapter", 1), 7) << "after a save, reads see the file";
+
+  // A value this run set again after removing its section is written.
+  ASSERT_TRUE(WriteProfileString("Settings", nullptr, nullptr));
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 2));
+  ASSERT_TRUE(now.Load(path));
+  EXPECT_EQ(now.Values(kSettings).size(), 1u);
+  ExpectSame(now.Find(kSettings, "Book"), Number(2), "set after the removal");
+}
+
+TEST_F(ProfileTest, FailedSavesAreToldOnceNamingTheFileAndRetried) {
+  MessageRecorder recorder;
+  std::string path = dir.File("registry.reg");
+  WriteFileBytes(path, "REGEDIT4\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  SetProfileFile(path);
+  EXPECT_EQ(ProfileLoadProblems(), "");
+  EXPECT_FALSE(WriteProfileInt("Settings", "Book", 43));
+  EXPECT_FALSE(WriteProfileInt("Settings", "Chapter", 3));
+  EXPECT_EQ(ReadFileBytes(path), "REGEDIT4\n") << "a read-only file is not replaced";
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_NE(recorder.boxes[0].text.find("\"" + path + "\""), std::string::npos) << recorder.boxes[0].text;
+  EXPECT_NE(recorder.boxes[0].text.find("read-only"), std::string::npos) << recorder.boxes[0].text;
+
+  // A full disk: the later failures say nothing more; the first save that
+  // succeeds writes everything of the run.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  SetAtomicWriteHook([](AtomicWriteStep step) { return step != AtomicWriteStep::kHalfWritten; });
+  EXPECT_FALSE(WriteProfileInt("Settings", "Verse", 16));
+  SetAtomicWriteHook(nullptr);
+  EXPECT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(path), "REGEDIT4\n");
+  EXPECT_TRUE(WriteProfileString("Settings", "BibleName", "KjvBible"));
+  RegistryFile now;
+  ASSERT_TRUE(now.Load(path));
+  EXPECT_EQ(now.Values(kSettings).size(), 4u);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ProfileTest, SymbolicLinkIsWrittenThroughAndPermissionsKept) {
+  fs::create_directories(dir.File("elsewhere"));
+  std::string real = dir.File("elsewhere/real.reg"), link = dir.File("registry.reg");
+  WriteFileBytes(real, "REGEDIT4\n");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("elsewhere/real.reg", link);
+  SetProfileFile(link);
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 43));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(ReadFileBytes(real).find("\"Book\"=dword:0000002b"), std::string::npos);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A link to a file not made yet makes the file.
+  fs::remove(link);
+  fs::create_symlink(dir.File("elsewhere/new.reg"), link);
+  SetProfileFile(link);
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 44));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(ReadFileBytes(dir.File("elsewhere/new.reg")).find("dword:0000002c"), std::string::npos);
+}
+
+TEST_F(ProfileTest, ReadOnlyFolderIsOpenedReadOnlyWithOneText) {
+  MessageRecorder recorder;
+  std::string path = dir.File("ro/registry.reg");
+  fs::create_directories(dir.File("ro"));
+  WriteFileBytes(path, "REGEDIT4\n[" + kSettings + "]\n\"Book\"=dword:00000005\n");
+  fs::permissions(dir.File("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+  SetProfileFile(path);
+  EXPECT_TRUE(ProfileReadOnly());
+  EXPECT_NE(ProfileLoadProblems().find("\"" + dir.File("ro") + "\""), std::string::npos) << ProfileLoadProblems();
+  EXPECT_EQ(GetProfileInt("Settings", "Book", 1), 5);
+  for (int verse = 1; verse <= 3; ++verse) EXPECT_FALSE(WriteProfileInt("Settings", "Verse", verse));
+  EXPECT_EQ(GetProfileInt("Settings", "Verse", 1), 3);
+  EXPECT_TRUE(recorder.boxes.empty()) << "the opening text says it all; saves are not attempted";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("ro")), fs::directory_iterator()), 1);
+  fs::permissions(dir.File("ro"), fs::perms::owner_all);
+}
+
+// A save interrupted at any step leaves registry.reg whole (old or new), and
+// what it left behind is removed when the file is next opened; a temporary
+// file of a writer that still holds the lock is left alone.
+TEST_F(ProfileTest, InterruptedSaveNeverLeavesAHalfWrittenFile) {
+  std::string path = dir.File("registry.reg");
+  std::string before = "REGEDIT4\n\n[" + kSettings + "]\n\"Book\"=dword:00000001\n";
+  const AtomicWriteStep steps[] = {AtomicWriteStep::kCreated, AtomicWriteStep::kHalfWritten,
+                                   AtomicWriteStep::kWritten, AtomicWriteStep::kFlushed, AtomicWriteStep::kRenamed};
+  for (AtomicWriteStep stop : steps) {
+    WriteFileBytes(path, before);
+    SetProfileFile(path);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SetAtomicWriteHook([stop](AtomicWriteStep step) {
+        if (step == stop) _exit(0);
+        return true;
+      });
+      WriteProfileBinary("Settings", "Bkmk", std::vector<uint8_t>(5000, 0x2b));
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << static_cast<int>(stop);
+
+    RegistryFile now;
+    std::string problems;
+    EXPECT_TRUE(now.Load(path, &problems)) << static_cast<int>(stop) << problems;
+    bool renamed = stop == AtomicWriteStep::kRenamed;
+    EXPECT_EQ(now.Find(kSettings, "Bkmk") != nullptr, renamed) << static_cast<int>(stop);
+    if (!renamed) {
+      EXPECT_EQ(ReadFileBytes(path), before);
+    }
+    size_t temps = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      temps += entry.path().filename().string().rfind(".registry.reg.tmp", 0) == 0;
+    }
+    EXPECT_EQ(temps, renamed ? 0u : 1u) << static_cast<int>(stop);
+  }
+
+  // The leftovers of many interrupted saves, and one of a live writer.
+  for (int k = 0; k < 5; ++k) WriteFileBytes(dir.File(".registry.reg.tmp" + std::to_string(100000 + k)), "REGEDIT4\n[");
+  WriteFileBytes(dir.File(".registry.reg.damaged-2.tmp123"), "x");
+  WriteFileBytes(dir.File(".registry.reg.tmpnotours"), "x");
+  WriteFileBytes(dir.File("other.reg.tmp123456"), "x");
+  {
+    int lock = open(dir.File(".registry.reg.lock").c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    SetProfileFile(path);
+    close(lock);
+  }
+  EXPECT_TRUE(fs::exists(dir.File(".registry.reg.tmp100000"))) << "a writer holds the lock";
+  SetProfileFile(path);
+  for (int k = 0; k < 5; ++k) EXPECT_FALSE(fs::exists(dir.File(".registry.reg.tmp" + std::to_string(100000 + k))));
+  EXPECT_FALSE(fs::exists(dir.File(".registry.reg.damaged-2.tmp123")));
+  EXPECT_TRUE(fs::exists(dir.File(".registry.reg.tmpnotours")));
+  EXPECT_TRUE(fs::exists(dir.File("other.reg.tmp123456")));
 }
 
 }  // namespace
