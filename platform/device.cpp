@@ -165,9 +165,11 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string ResolveDeviceRoot(const char* optionValue) {
+std::string ResolveDeviceRoot(const char* optionValue, bool* isDefault) {
+  if (isDefault) *isDefault = false;
   if (optionValue && *optionValue) return optionValue;
   if (const char* env = getenv("VELLICOR_DEVICE"); env && *env) return env;
+  if (isDefault) *isDefault = true;
   // A relative $XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
   if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
     return std::string(xdg) + "/vellicor/device";

@@ -12,8 +12,9 @@
 #include <string_view>
 
 // Chooses the root: the option's value, else $VELLICOR_DEVICE, else
-// $XDG_DATA_HOME/vellicor/device (~/.local/share/vellicor/device).
-std::string ResolveDeviceRoot(const char* optionValue);
+// $XDG_DATA_HOME/vellicor/device (~/.local/share/vellicor/device). *isDefault
+// tells whether it is the last, the one folder the reader may create.
+std::string ResolveDeviceRoot(const char* optionValue, bool* isDefault = nullptr);
 
 // Makes hostDir the root, creating "My Documents/Bible" and "Windows/Fonts" in
 // it when they are missing. A missing hostDir is created only when

@@ -1,6 +1,7 @@
 // vellicor: the reader. Options:
-//   --device DIR         the device folder (else $VELLICOR_DEVICE, else
-//                        ~/.local/share/vellicor/device)
+//   --device DIR         the device folder, which must exist (else
+//                        $VELLICOR_DEVICE, else ~/.local/share/vellicor/device,
+//                        created on first start); one reader runs per device
 //   --scale N            window scale, default 2 (the screen is 240 x 320)
 //   --screenshot F.png   start, save the window after the first shown text, exit
 #include <cstdio>
@@ -8,12 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/device.h"
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
 #include "platform/qt/gdi.h"
-#include "platform/registry.h"
 #include "reader/app/core_reset.h"
 #include "reader/nav/verse_list.h"
 #include "reader/shell/reader_app.h"
@@ -53,16 +51,8 @@ int main(int argc, char** argv) {
   ResetAllCoreState();
   ResetVerseLists();
 
-  std::string error;
-  std::string root = ResolveDeviceRoot(device);
-  if (!SetDeviceRoot(root, &error)) {
-    MessageBox(Utf8ToWide(error), L"Vellicor", MB_OK | MB_ICONSTOP);
-    return 1;
-  }
-  SetProfileFile(DeviceRoot() + "/registry.reg");
-  if (!ProfileLoadProblems().empty()) {
-    MessageBox(Utf8ToWide(ProfileLoadProblems()), L"Vellicor", MB_OK | MB_ICONEXCLAMATION);
-  }
+  // The device folder, claimed for this reader, and its registry.
+  if (!OpenReaderDevice(device)) return 1;
   RegisterDeviceFonts();
 
   CReaderApp app;

@@ -1,11 +1,32 @@
 #include "reader/shell/reader_app.h"
 
+#include <cstdio>
+
+#include "platform/codepage.h"
+#include "platform/device.h"
 #include "platform/msgbox.h"
 #include "platform/qt/shell.h"
+#include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/res/resource_ids.h"
 #include "reader/res/strings.h"
 #include "reader/shell/main_frame.h"
+
+bool OpenReaderDevice(const char* deviceOption) {
+  bool isDefault = false;
+  std::string root = ResolveDeviceRoot(deviceOption, &isDefault);
+  std::string error;
+  if (!SetDeviceRoot(root, &error, isDefault) || !ClaimDeviceRoot(&error)) {
+    ClearDeviceRoot();
+    MessageBox(Utf8ToWide(error), L"Vellicor", MB_OK | MB_ICONSTOP);
+    return false;
+  }
+  SetProfileFile(DeviceRoot() + "/registry.reg");
+  if (!ProfileLoadProblems().empty()) {
+    MessageBox(Utf8ToWide(ProfileLoadProblems()), L"Vellicor", MB_OK | MB_ICONEXCLAMATION);
+  }
+  return true;
+}
 
 CReaderApp::CReaderApp() : CWinApp(L"Vellicor") {}
 
@@ -39,7 +60,11 @@ bool CReaderApp::OnIdle(long count) {
     // there is nothing more to wait for.
     bool shown = !readerState.startingUp || !m_frame->View().BibleOpen;
     if (m_frame->FirstIdleDone() && shown) {
-      m_screenshotSaved = SaveWindowImage(m_frame, m_screenshot);
+      std::string error;
+      m_screenshotSaved = SaveWindowImage(m_frame, m_screenshot, &error);
+      if (!m_screenshotSaved) {
+        std::fprintf(stderr, "vellicor: cannot write the screenshot %s: %s\n", m_screenshot.c_str(), error.c_str());
+      }
       PostQuitMessage(m_screenshotSaved ? 0 : 1);
     }
   }

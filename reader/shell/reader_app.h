@@ -11,6 +11,13 @@
 
 class CMainFrame;
 
+// Opens the device for the reader, before the application object starts: the
+// folder of --device, else $VELLICOR_DEVICE, else the default one (the only
+// folder created when missing); claims it, so that one reader runs per device;
+// and opens its registry. What the person must know is shown in a message box
+// (one each). False when the reader must end.
+bool OpenReaderDevice(const char* deviceOption);
+
 class CReaderApp : public CWinApp {
  public:
   CReaderApp();

@@ -1,9 +1,13 @@
 // Start-up: the Bible list, the restored and saved reading position, the
 // title, and what the reader does with bad settings or missing files.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "gui_fixture.h"
 #include "platform/codepage.h"
+#include "platform/device.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/res/resource_ids.h"
@@ -12,13 +16,35 @@ namespace {
 
 int Setting(const char* name) { return GetProfileInt("Settings", name, -999); }
 
+struct ReaderRun {
+  int status = -1;     // exit status, -1 when it did not exit
+  std::string output;  // stdout and stderr
+};
+
+// Runs the real reader program on the offscreen platform (its message boxes
+// then go to standard error).
+ReaderRun RunReader(const std::string& args) {
+  ReaderRun run;
+  std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(VELLICOR_READER_PROGRAM) + "' " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  return run;
+}
+
 }  // namespace
 
 TEST_F(GuiTest, NoBibleShowsTheMessageAndEnds) {
   EXPECT_FALSE(Start());
   ASSERT_EQ(Boxes().size(), 1u);
+  // The device's words, then the folder on this computer where the Bibles go.
   EXPECT_EQ(Boxes()[0].text, "No Bible texts found.\r\nPlease copy Bible text(s) (e.g. KjvBible.pdb) into\r\n"
-                             "\"\\My Documents\\Bible\" on your PocketPC.");
+                             "\"\\My Documents\\Bible\" on your PocketPC.\r\n\r\nOn this computer that folder is:\r\n" +
+                                 dir_->path() + "/My Documents/Bible");
   EXPECT_EQ(Boxes()[0].type & 0xF0, MB_ICONSTOP);
   EXPECT_EQ(App().m_pMainWnd, nullptr) << "nothing of the frame is kept";
 }
@@ -157,4 +183,90 @@ TEST_F(GuiTest, ScreenshotOptionSavesTheWindowAfterTheFirstText) {
   EXPECT_TRUE(QuitPosted(&code));
   EXPECT_EQ(code, 0);
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST_F(GuiTest, ScreenshotThatCannotBeWrittenSaysWhyAndEnds) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}});
+  std::string path = dir_->path() + "/no such folder/shot.png";
+  app_ = std::make_unique<CReaderApp>();
+  app_->SetScreenshotPath(path);
+  ASSERT_TRUE(app_->InitInstance());
+  testing::internal::CaptureStderr();
+  Pump();
+  std::string said = testing::internal::GetCapturedStderr();
+  int code = 0;
+  ASSERT_TRUE(QuitPosted(&code));
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(App().ScreenshotSaved());
+  EXPECT_NE(said.find("cannot write the screenshot " + path + ": No such file or directory"), std::string::npos)
+      << said;
+}
+
+TEST_F(GuiTest, SecondReaderOnTheSameDeviceIsToldAndEnds) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}});
+  SetSetting("Book", 1);
+  std::string registry = ReadFileBytes(dir_->File("registry.reg"));
+  ASSERT_TRUE(OpenReaderDevice(dir_->path().c_str()));
+  EXPECT_TRUE(Boxes().empty());
+
+  ReaderRun second = RunReader("--device '" + dir_->path() + "' --screenshot '" + dir_->File("shot.png") + "'");
+  EXPECT_EQ(second.status, 1) << second.output;
+  EXPECT_NE(second.output.find("Another Vellicor is already using the device folder \"" + dir_->path() + "\"."),
+            std::string::npos)
+      << second.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_->File("shot.png")));
+  EXPECT_EQ(ReadFileBytes(dir_->File("registry.reg")), registry);
+
+  ClearDeviceRoot();  // the first reader ends
+  ReaderRun third = RunReader("--device '" + dir_->path() + "' --screenshot '" + dir_->File("shot.png") + "'");
+  EXPECT_EQ(third.status, 0) << third.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_->File("shot.png")));
+}
+
+TEST_F(GuiTest, DeviceFolderThatDoesNotExistIsAnErrorNamingIt) {
+  std::string missing = dir_->File("no such device");
+  EXPECT_FALSE(OpenReaderDevice(missing.c_str()));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "The device folder \"" + missing + "\" does not exist.");
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "only the default device is created";
+
+  setenv("VELLICOR_DEVICE", missing.c_str(), 1);
+  EXPECT_FALSE(OpenReaderDevice(nullptr));
+  unsetenv("VELLICOR_DEVICE");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  ReaderRun run = RunReader("--device '" + missing + "' --screenshot '" + dir_->File("shot.png") + "'");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("\"" + missing + "\" does not exist."), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(GuiTest, DamagedRegistryIsToldInOneShortBox) {
+  std::string damaged = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Cedarfold Bible Software\\Vellicor\\Settings]\n";
+  for (int k = 0; k < 2000; ++k) damaged += "\"Line" + std::to_string(k) + "\"=dword:zz\n";
+  WriteFileBytes(dir_->File("registry.reg"), damaged);
+  ASSERT_TRUE(OpenReaderDevice(dir_->path().c_str()));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "\"" + dir_->File("registry.reg") +
+                                 "\" is damaged: 2000 lines could not be read and were skipped. The damaged file was kept "
+                                 "as \"" + dir_->File("registry.reg.damaged") + "\".");
+  EXPECT_EQ(ReadFileBytes(dir_->File("registry.reg.damaged")), damaged);
+}
+
+TEST_F(GuiTest, ReadOnlyDeviceRunsWithOneMessage) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {1, 2}});
+  SetSetting("Book", 1);
+  std::string registry = ReadFileBytes(dir_->File("registry.reg"));
+  namespace fs = std::filesystem;
+  fs::permissions(dir_->path(), fs::perms::owner_read | fs::perms::owner_exec);
+  ASSERT_TRUE(OpenReaderDevice(dir_->path().c_str()));
+  ASSERT_TRUE(Start());
+  Command(ID_NEXT_CHAPTER);
+  Command(ID_NEXT_VERSE);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].text.find("\"" + dir_->path() + "\""), std::string::npos) << Boxes()[0].text;
+  EXPECT_NE(Boxes()[0].text.find("read-only"), std::string::npos) << Boxes()[0].text;
+  EXPECT_EQ(readerState.ShownChapter, 2);
+  EXPECT_EQ(ReadFileBytes(dir_->File("registry.reg")), registry);
+  fs::permissions(dir_->path(), fs::perms::owner_all);
 }

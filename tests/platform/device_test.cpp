@@ -132,14 +132,18 @@ TEST(DeviceRootTest, ResolveOrder) {
   setenv("HOME", "/home/u", 1);
   unsetenv("VELLICOR_DEVICE");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(ResolveDeviceRoot(nullptr), "/home/u/.local/share/vellicor/device");
+  bool isDefault = false;
+  EXPECT_EQ(ResolveDeviceRoot(nullptr, &isDefault), "/home/u/.local/share/vellicor/device");
+  EXPECT_TRUE(isDefault);
   setenv("XDG_DATA_HOME", "relative/ignored", 1);
   EXPECT_EQ(ResolveDeviceRoot(""), "/home/u/.local/share/vellicor/device");
   setenv("XDG_DATA_HOME", "/data", 1);
   EXPECT_EQ(ResolveDeviceRoot(nullptr), "/data/vellicor/device");
   setenv("VELLICOR_DEVICE", "/dev-env", 1);
-  EXPECT_EQ(ResolveDeviceRoot(nullptr), "/dev-env");
-  EXPECT_EQ(ResolveDeviceRoot("/option"), "/option");
+  EXPECT_EQ(ResolveDeviceRoot(nullptr, &isDefault), "/dev-env");
+  EXPECT_FALSE(isDefault);
+  EXPECT_EQ(ResolveDeviceRoot("/option", &isDefault), "/option");
+  EXPECT_FALSE(isDefault);
   for (int k = 0; k < 3; ++k) {
     if (had[k]) setenv(env[k].name, saved[k].c_str(), 1);
     else unsetenv(env[k].name);
