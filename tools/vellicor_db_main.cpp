@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/device.h"
+#include "platform/msgbox.h"
 #include "reader/lang/morphology.h"
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
@@ -31,9 +32,11 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  vellicor-db build-text SOURCE OUT.pdb [--compression palmdoc|zlib] [--version 8|9|10]\n"
-    "      [--document-id N] [--record-size N] [--charmap FROM=TO,...] [--format imp|lines]\n"
+    "      [--document-id N] [--record-size 32-16379] [--charmap FROM=TO,...] [--format imp|lines]\n"
     "      [--name NAME] [--books FIRST-LAST] [--copyright TEXT] [--empty-verse TEXT]\n"
-    "      [--tagged strongs|greek|hebrew]  (Strong's tags DocumentId 12, Greek parse tags 16, Hebrew 10)\n"
+    "      [--tagged strongs|greek|hebrew]  (Strong's tags DocumentId 12, Greek parse tags 16, Hebrew 22)\n"
+    "      An empty source verse is written as \"\xE2\x80\x94\" (or the --empty-verse TEXT); \"<\" and \">\" of an\n"
+    "      untagged source as \"\xE2\x80\xB9\" and \"\xE2\x80\xBA\". Both are counted in the report.\n"
     "  vellicor-db lookup COMPANION.pdb KEY [--at REFERENCE]\n"
     "  vellicor-db build-words SOURCE OUT.pdb [--no-labels] [--document-id N] [--record-size N]\n"
     "      [--format imp|lines] [--name NAME] [--books FIRST-LAST] [--empty-verse TEXT]\n"
@@ -108,7 +111,8 @@ void PrintEach(const char* prefix, const std::vector<std::string>& lines) {
 // The options build-text and build-words share: where the verses come from,
 // which books are kept, and the database's name and DocumentId.
 struct SourceOptions {
-  std::string format, name, emptyVerseText;
+  std::string format, name;
+  std::string emptyVerseText = "\xE2\x80\x94";  // an em dash: the verse stays visible
   std::string books;  // as given; empty when --books was not given
   int firstBook = 1, lastBook = 84;
   int documentId = -1;  // -1: not given
@@ -127,7 +131,8 @@ bool TakeSourceOption(const std::string& opt, const std::string& value, SourceOp
   } else if (opt == "--name") {
     o->name = value;
   } else if (opt == "--empty-verse") {
-    o->emptyVerseText = value;
+    if (value.find_first_not_of(" \t") == std::string::npos) *problem = "--empty-verse needs a visible TEXT";
+    else o->emptyVerseText = value;
   } else if (opt == "--books") {
     size_t dash = value.find('-');
     if (dash == std::string::npos || !ParseInt(value.substr(0, dash), &o->firstBook) ||
@@ -174,12 +179,13 @@ bool ImportSource(const std::string& source, const std::string& format, bool mar
   return imported;
 }
 
-// The verses of the chosen books, an empty one given the --empty-verse text:
-// the reader takes a window whose first or second line is (nearly) empty for
-// the end of the text, and a marker keeps such verses readable.
+// The verses of the chosen books, an empty one given the placeholder text
+// ("—" or --empty-verse), so that every verse has something to show; each
+// one is named in a warning and in the report.
 struct KeptVerses {
   std::vector<SourceVerse> verses;
   std::vector<std::string> emptyRefs;
+  std::vector<std::string> warnings;
   std::vector<std::string> leftOutBooks;
   int leftOut = 0;
 };
@@ -190,6 +196,7 @@ KeptVerses KeepBooks(std::vector<SourceVerse> verses, const SourceOptions& o) {
     if (v.book >= o.firstBook && v.book <= o.lastBook) {
       if (v.text.empty()) {
         kept.emptyRefs.push_back(v.label);
+        kept.warnings.push_back(v.label + ": empty in the source; written as \"" + o.emptyVerseText + "\"");
         v.text = o.emptyVerseText;
       }
       kept.verses.push_back(std::move(v));
@@ -238,7 +245,9 @@ int BuildText(int argc, char** argv) {
       else return Usage("--tagged is strongs, greek or hebrew");
       tagged = true;
     } else if (opt == "--record-size") {
-      if (!ParseInt(value, &n) || n < 32 || n > kMaxRecordTextSize) return Usage("--record-size is 32-16380");
+      if (!ParseInt(value, &n) || n < 32 || n > kMaxRecordTextSize) {
+        return Usage("--record-size is 32-16379: the reader keeps 16379 bytes of a record's text");
+      }
       options.recordTextSize = n;
     } else if (opt == "--charmap") {
       if (!ParseCharMap(value, &options.charMap, &error)) return Usage(error);
@@ -249,6 +258,7 @@ int BuildText(int argc, char** argv) {
     }
   }
   if (so.documentId >= 0) options.documentId = so.documentId;
+  options.tagged = tagged;
 
   ImportedSource in;
   if (!ImportSource(source, so.format, tagged, &in)) return 1;
@@ -268,6 +278,7 @@ int BuildText(int argc, char** argv) {
   }
 
   KeptVerses kept = KeepBooks(std::move(verses), so);
+  PrintEach("warning: ", kept.warnings);
   NamePdb(so.name, outPath, &options.pdb);
 
   std::string pdb;
@@ -302,6 +313,7 @@ int BuildText(int argc, char** argv) {
             << "nonScriptureTextDropped=" << CountAndList(report.nonScriptureRefs) << "\n"
             << "repairWarnings=" << report.warnings.size() << "\n"
             << "charactersReplaced=" << result.replacedCharacters << "\n";
+  if (!tagged) std::cout << "angleBracketsReplaced=" << result.angleBrackets << "\n";
   if (tagged) {
     std::cout << "tags=" << taggedReport.tags << "\n"
               << "versesTransliterated=" << taggedReport.transliterated << "\n";
@@ -347,6 +359,7 @@ int BuildWords(int argc, char** argv) {
   ImportedSource in;
   if (!ImportSource(source, so.format, false, &in)) return 1;
   KeptVerses kept = KeepBooks(std::move(in.verses), so);
+  PrintEach("warning: ", kept.warnings);
   NamePdb(so.name, outPath, &options.pdb);
 
   std::string pdb;
@@ -367,6 +380,7 @@ int BuildWords(int argc, char** argv) {
   std::cout << "source=" << source << "\n"
             << "versesWritten=" << result.verses << "\n"
             << "emptyVerses=" << CountAndList(kept.emptyRefs) << "\n"
+            << "emptyVerseText=" << so.emptyVerseText << "\n"
             << "books=" << result.books << "\n"
             << "words=" << result.words << "\n"
             << "tokens=" << result.tokens << "\n"
@@ -376,6 +390,7 @@ int BuildWords(int argc, char** argv) {
             << "tokenBytes=" << result.tokenBytes << "\n"
             << "textRecords=" << result.textRecords << "\n"
             << "charactersReplaced=" << result.replacedCharacters << "\n"
+            << "angleBracketsReplaced=" << result.angleBrackets << "\n"
             << "versesWithOtherSpacing=" << first(result.otherSpacing) << "\n"
             << "versesNotExact=" << first(result.notExact) << "\n"
             << "fileSize=" << pdb.size() << "\n";
@@ -384,20 +399,24 @@ int BuildWords(int argc, char** argv) {
 
 int Info(int argc, char** argv) {
   if (argc != 3) return Usage("info needs FILE.pdb");
-  std::string bytes;
-  if (!ReadWholeFile(argv[2], &bytes)) {
-    std::cerr << "vellicor-db: cannot read " << argv[2] << "\n";
-    return 1;
-  }
   InfoLines lines;
   std::string error;
-  bool ok = DescribeDatabase(bytes, &lines, &error);
+  bool ok = DescribeDatabaseFile(argv[2], &lines, &error);
   for (const auto& [name, value] : lines) std::cout << name << "=" << value << "\n";
   if (!ok) {
     std::cerr << "vellicor-db: " << argv[2] << ": " << error << "\n";
     return 1;
   }
   return 0;
+}
+
+// Why show gave up: the reader's own messages (printed as they came, one line
+// "CAPTION | TEXT" each), then one line naming the file and what is wrong.
+int RefuseShow(const std::string& file, const std::string& reference, const std::string& what, int boxes) {
+  std::string problem = TextDatabaseProblem(file);
+  std::cerr << "vellicor-db: " << file << ": cannot show " << reference << ": "
+            << (!problem.empty() ? problem : boxes > 0 ? what + " (see the message above)" : what) << "\n";
+  return 1;
 }
 
 int Show(int argc, char** argv) {
@@ -418,11 +437,31 @@ int Show(int argc, char** argv) {
   // Host paths, not device paths.
   ClearDeviceRoot();
   ResetAllCoreState();
+  int boxes = 0;
+  SetMessageBoxHook([&boxes](const std::wstring& text, const std::wstring& caption, unsigned type) {
+    ++boxes;
+    auto oneLine = [](const std::wstring& w) {
+      std::string s = WideToUtf8(w);
+      for (char& c : s) {
+        if (c == '\r' || c == '\n') c = ' ';
+      }
+      return s;
+    };
+    std::cerr << oneLine(caption) << " | " << oneLine(text) << "\n";
+    return FirstButton(type);
+  });
   readerState.ShowStrongs = strongs ? 1 : 0;
   readerState.ShowTags = tags ? 1 : 0;
-  if (OpenBible(path.c_str(), "bible", 0, 0) != 0) return 1;
-  if (!SetTargetFromText(reference.c_str())) return 1;
-  if (!GoToTarget() || readerState.ChapterText[0] == '\0') return 1;
+  if (OpenBible(path.c_str(), "bible", 0, 0) != 0) {
+    return RefuseShow(argv[2], argv[3], "the reader cannot open it as a Bible", boxes);
+  }
+  if (!SetTargetFromText(reference.c_str())) {
+    std::cerr << "vellicor-db: " << argv[2] << ": \"" << argv[3] << "\" is not a reference the reader can go to\n";
+    return 1;
+  }
+  if (!GoToTarget() || readerState.ChapterText[0] == '\0') {
+    return RefuseShow(argv[2], argv[3], "the reader found no text there", boxes);
+  }
   std::string text = Cp1252ToUtf8(readerState.ChapterText);
   std::string out;
   out.reserve(text.size());

@@ -4,9 +4,14 @@
 // Nothing stays open between calls; every failure closes the file.
 #include "reader/db/pdb_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "reader/app/text_utils.h"
@@ -33,6 +38,19 @@ uint32_t BigEndian32(const uint8_t* p) {
 void ShowFileError(const std::wstring& text) { MessageBox(text, L"Amen...", MB_OK); }
 
 std::wstring WideAddress() { return NarrowToWide(makerWebAddress.c_str()); }
+
+// Why a path that could not be opened is no database: a folder, a pipe or
+// device (never opened, so that a pipe cannot hang the reader), a file that
+// may not be read. Empty when the file is simply missing: new files may help.
+std::wstring WhyNotOpened(const char* path) {
+  std::string host;
+  if (!path || !*path || !MapDevicePath(path, &host)) return L"";
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return errno == EACCES ? L"It may not be read (permission denied)." : L"";
+  if (S_ISDIR(st.st_mode)) return L"It is a folder, not a database file.";
+  if (!S_ISREG(st.st_mode)) return L"It is not a regular file (a pipe, socket or device), so it is not read.";
+  return access(host.c_str(), R_OK) != 0 ? L"It may not be read (permission denied)." : L"";
+}
 
 // The start and end offsets of record n: its entry's offset and the next
 // entry's (the file size for the last record). False when they cannot be read,
@@ -69,8 +87,9 @@ const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* l
   DeviceFile file;
   if (!path || !file.Open(path)) {
     if (!quiet) {
-      ShowFileError(L"[e0007] Cannot open file: '" + std::wstring(widePath) + L"' \n\nCheck for new files at: \n" +
-                    WideAddress());
+      std::wstring why = WhyNotOpened(path);
+      ShowFileError(L"[e0007] Cannot open file: '" + std::wstring(widePath) + L"' \n\n" +
+                    (why.empty() ? L"Check for new files at: \n" + WideAddress() : why));
     }
     return nullptr;
   }
@@ -109,8 +128,9 @@ int ReadPdbRecordCount(const char* path) {
   DeviceFile file;
   if (!path || !file.Open(path)) {
     if (!suppressFileErrors) {
-      ShowFileError(L"[e0005] Cannot open file: " + std::wstring(widePath) + L" \nCheck for new files at: \n\n" +
-                    WideAddress() + L" ");
+      std::wstring why = WhyNotOpened(path);
+      ShowFileError(L"[e0005] Cannot open file: " + std::wstring(widePath) + L" \n" +
+                    (why.empty() ? L"Check for new files at: \n\n" + WideAddress() + L" " : why));
     }
     return 0;
   }

@@ -312,6 +312,11 @@ int ReadVerseText(const uint8_t* record, size_t size, SearchDbAction action, cha
     if (length > 0 && IsAttachingCharacter(w[0])) {
       if (w[0] == '[') length = 1;
       else if (n > 0) --n;
+    } else if (length > 0 && w[0] == ' ' && (n == 0 || textOut[n - 1] == ' ')) {
+      // A word stored with a blank before it (" (" after a word) keeps one
+      // blank, not two.
+      ++w;
+      --length;
     }
     std::memcpy(textOut + n, w, length);
     n += length;

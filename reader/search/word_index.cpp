@@ -254,7 +254,7 @@ int DictWordTextInto(unsigned id, char* out) {
     }
     ExpandCode(part.buffer[i], out, &n);
   }
-  if (!cut && (n == 0 || (out[n - 1] != '[' && out[n - 1] != '('))) out[n++] = ' ';
+  if (!cut && (n == 0 || (out[n - 1] != '[' && out[n - 1] != '(' && out[n - 1] != ' '))) out[n++] = ' ';
   out[n] = 0;
   return n;
 }

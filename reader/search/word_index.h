@@ -63,7 +63,8 @@ bool LoadWordDictionary(const char* fileName, bool applyHeader);
 void SearchDbFree();
 
 // The word's text with a trailing blank (none after "[" or "(", none when the
-// word was cut at 60 stored bytes); "" when nothing is loaded or the id is not
+// word was cut at 60 stored bytes, and no second one when the word already
+// ends in a blank, as a lone "¶" stored with its blank does); "" when nothing is loaded or the id is not
 // in its dictionary. The text lives until the next call.
 const char* DictWordText(unsigned id);
 // As above into out; returns the length. REQUIRES: out has kMaxWordText + 1 bytes.

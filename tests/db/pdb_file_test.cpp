@@ -1,6 +1,7 @@
 // The database container: record ranges, the header copy, the messages of a
 // missing or unreadable file, and damaged files refused as failed reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -104,6 +105,27 @@ TEST_F(PdbFileTest, MissingFileMessages) {
     EXPECT_EQ(ReadPdbRecord(path.c_str(), true, 0, nullptr), nullptr);
     EXPECT_EQ(ReadPdbRecordCount(path.c_str()), 0);
     EXPECT_TRUE(boxes.boxes.empty());
+  }
+}
+
+// A name that is a folder or a pipe is refused with the reason, at once: a
+// pipe with no writer is never waited on.
+TEST_F(PdbFileTest, FoldersAndPipesAreRefusedWithTheReason) {
+  std::string folder = dir.File("Folder.pdb"), pipe = dir.File("Pipe.pdb");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  for (const Case& c : {Case{folder, "It is a folder, not a database file."},
+                        Case{pipe, "It is not a regular file (a pipe, socket or device), so it is not read."}}) {
+    MessageRecorder boxes;
+    EXPECT_EQ(ReadPdbRecord(c.path.c_str(), true, 0, nullptr), nullptr);
+    EXPECT_EQ(ReadPdbRecordCount(c.path.c_str()), 0);
+    ASSERT_EQ(boxes.boxes.size(), 2u) << c.path;
+    EXPECT_EQ(boxes.boxes[0].text, "[e0007] Cannot open file: '" + c.path + "' \n\n" + c.why);
+    EXPECT_EQ(boxes.boxes[1].text, "[e0005] Cannot open file: " + c.path + " \n" + c.why);
   }
 }
 

@@ -490,7 +490,7 @@ TEST(TaggedText, SamplesThroughTheTool) {
       {"greek_sample.txt", "greek", "John 1:1", "documentId=16",
        "1 En arch hn o logo\", kai o logo\" hn pro\" ton qeon, kai qeo\" hn o logo\".\n", "--tags",
        "1 En<P-D,en> arch<N-DSF,arch> hn<V-3SIAI,eimi> o<A-NSM,o> logo\"<N-NSM,logo\">,"},
-      {"hebrew_sample.txt", "hebrew", "Gen 1:1", "documentId=10", "1 BR)$YT BR) )LHYM )T H$MYM W)T H)RC:\n", "",
+      {"hebrew_sample.txt", "hebrew", "Gen 1:1", "documentId=22", "1 BR)$YT BR) )LHYM )T H$MYM W)T H)RC:\n", "",
        ""},
   };
   for (const Case& c : kCases) {

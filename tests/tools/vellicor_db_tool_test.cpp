@@ -3,13 +3,43 @@
 // reader composes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/run_tool.h"
 #include "support/test_support.h"
 
 namespace {
+
+struct FullRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs vellicor-db keeping what it writes on stderr too; `before` runs in the
+// same shell first (a memory limit). At most 20 seconds: a hang fails.
+FullRun RunToolFully(const std::string& args, const std::string& before = "") {
+  TempDir dir;
+  std::string errPath = dir.File("stderr");
+  std::string command = before + "timeout 20 '" + VELLICOR_DB_TOOL + "' " + args + " 2>'" + errPath + "'";
+  FullRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = ReadFileBytes(errPath);
+  return run;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -61,6 +91,173 @@ TEST(VellicorDbTool, FailedBuildWritesNothing) {
 }  // namespace
 
 namespace {
+
+// ---- What the builders write: every character one the reader shows ---------
+
+// An empty source verse is written as a visible placeholder, "—" unless
+// another is chosen, and each one is named in the report.
+TEST(VellicorDbTool, EmptySourceVersesGetAPlaceholder) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.txt"), "Gen 1:1\tIn the beginning.\nGen 1:2\t\nGen 1:3\tAnd God said.\n");
+  struct Case {
+    const char* command;
+    const char* options;
+    const char* shown;  // Genesis 1:2 as the reader shows it
+    const char* reported;
+  };
+  const Case kCases[] = {
+      {"build-text", "", "2 \xE2\x80\x94\n", "emptyVerseText=\xE2\x80\x94"},
+      {"build-text", " --empty-verse '(not in the source)'", "2 (not in the source)\n",
+       "emptyVerseText=(not in the source)"},
+      {"build-words", "", "2  \xE2\x80\x94 \n", "emptyVerseText=\xE2\x80\x94"},
+  };
+  for (const Case& c : kCases) {
+    std::string pdb = dir.File("out.pdb");
+    FullRun build = RunToolFully(std::string(c.command) + " " + Quote(dir.File("src.txt")) + " " + Quote(pdb) + c.options);
+    ASSERT_EQ(build.status, 0) << c.command << c.options << "\n" << build.err;
+    EXPECT_TRUE(HasLine(build.out, "emptyVerses=1 (Gen 1:2)")) << build.out;
+    EXPECT_TRUE(HasLine(build.out, c.reported)) << build.out;
+    EXPECT_NE(build.err.find("Gen 1:2"), std::string::npos) << build.err;
+    ToolRun show = RunTool("show " + Quote(pdb) + " 'Gen 1:2'");
+    EXPECT_EQ(show.out.substr(0, show.out.find('\n') + 1), c.shown) << c.command << c.options;
+  }
+  EXPECT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(dir.File("x.pdb")) + " --empty-verse ''")
+                .status,
+            2);
+}
+
+// "<" and ">" in a plain text would open and close tags: they are written as
+// "‹" and "›", counted, from either source format and for either builder.
+TEST(VellicorDbTool, AngleBracketsInPlainTextAreKept) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.txt"), "Gen 1:1\tThe <beginning> of all.\nGen 1:2\t>> a>b\nGen 1:3\tAnd light.\n");
+  WriteFileBytes(dir.File("src.imp"), "$$$Genesis 1:1\nThe &lt;beginning&gt; of all.\n$$$Genesis 1:2\n&gt;&gt; a&gt;b\n"
+                                      "$$$Genesis 1:3\nAnd light.\n");
+  for (const char* source : {"src.txt", "src.imp"}) {
+    for (const char* command : {"build-text", "build-words"}) {
+      std::string pdb = dir.File("out.pdb");
+      FullRun build = RunToolFully(std::string(command) + " " + Quote(dir.File(source)) + " " + Quote(pdb));
+      ASSERT_EQ(build.status, 0) << source << " " << command << "\n" << build.err;
+      EXPECT_TRUE(HasLine(build.out, "angleBracketsReplaced=5")) << source << " " << command << "\n" << build.out;
+      EXPECT_NE(build.err.find("Gen"), std::string::npos) << build.err;
+      bool words = std::string(command) == "build-words";
+      ToolRun show = RunTool("show " + Quote(pdb) + " 'Gen 1:1'");
+      std::vector<std::string> want = {
+          words ? "1:1 The \xE2\x80\xB9" "beginning\xE2\x80\xBA of all. " : "1 The \xE2\x80\xB9" "beginning\xE2\x80\xBA of all.",
+          words ? "2  \xE2\x80\xBA\xE2\x80\xBA a\xE2\x80\xBA" "b " : "2 \xE2\x80\xBA\xE2\x80\xBA a\xE2\x80\xBA" "b",
+          words ? "3  And light. " : "3 And light."};
+      std::string lines;
+      for (const std::string& w : want) lines += w + "\n";
+      EXPECT_EQ(show.out.substr(0, lines.size()), lines) << source << " " << command;
+    }
+  }
+}
+
+// The reader keeps 16,379 bytes of a record's text: a larger record size is
+// refused, and a record filled to the last byte it keeps reads back whole.
+TEST(VellicorDbTool, RecordTextSizeStaysWithinWhatTheReaderKeeps) {
+  TempDir dir;
+  // "bb 01001\n", then verse lines of 100 bytes: 163 of them fill 16,309
+  // bytes; a 70-byte line brings the record to exactly 16,379.
+  std::string src;
+  for (int v = 1; v <= 163; ++v) {
+    std::string label = std::to_string(v) + " ";
+    src += "Gen 1:" + std::to_string(v) + "\t" + std::string(99 - label.size(), 'a' + v % 26) + "\n";
+  }
+  src += "Gen 1:164\t" + std::string(69 - 4, 'z') + "\nGen 1:165\tThe next record.\nGen 1:166\tAnd more.\n";
+  WriteFileBytes(dir.File("src.txt"), src);
+  std::string pdb = dir.File("full.pdb");
+  FullRun refused = RunToolFully("build-text " + Quote(dir.File("src.txt")) + " " + Quote(pdb) + " --record-size 16380");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("16379"), std::string::npos) << refused.err;
+  FullRun build = RunToolFully("build-text " + Quote(dir.File("src.txt")) + " " + Quote(pdb) + " --record-size 16379");
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_TRUE(HasLine(build.out, "textRecords=2")) << build.out;
+  ToolRun show = RunTool("show " + Quote(pdb) + " 'Gen 1:164'");
+  std::string want = "164 " + std::string(65, 'z') + "\n165 The next record.\n166 And more.\n";
+  EXPECT_EQ(show.out.substr(0, want.size()), want) << show.out;
+}
+
+// ---- Reading damaged or strange files ---------------------------------------
+
+// info reads the header, the record list and the records it describes, not
+// the whole file: a 5 GB (sparse) file is described within a small memory limit.
+TEST(VellicorDbTool, InfoReadsOnlyWhatItDescribes) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.txt"), kSource);
+  std::string pdb = dir.File("huge.pdb");
+  ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(pdb)).status, 0);
+  ASSERT_EQ(truncate(pdb.c_str(), 5LL << 30), 0);
+  FullRun info = RunToolFully("info " + Quote(pdb), "ulimit -v 1500000; ");
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_TRUE(HasLine(info.out, "fileSize=5368709120")) << info.out;
+  EXPECT_TRUE(HasLine(info.out, "dbVersion=9")) << info.out;
+
+  FullRun folder = RunToolFully("info " + Quote(dir.path()));
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("folder"), std::string::npos) << folder.err;
+}
+
+// Every refusal of show says why: the reader's own message, or what is wrong
+// with the file.
+TEST(VellicorDbTool, ShowSaysWhyItRefuses) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.txt"), kSource);
+  std::string good = dir.File("good.pdb");
+  ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(good) + " --record-size 128").status, 0);
+  const std::string bytes = ReadFileBytes(good);
+  auto u32 = [&](size_t at) {
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint8_t(bytes[at + 3]);
+  };
+  const size_t r0 = u32(78), r1 = u32(86);
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* why;  // what the refusal names; "": the reader may still find the verse
+  };
+  std::vector<Case> cases;
+  std::string size0 = bytes;
+  size0[r0 + 14] = size0[r0 + 15] = 0;
+  cases.push_back({"record text size 0", size0, "the header's record text size is 0"});
+  // Record 0 cut to 10 bytes: the records after it move up.
+  std::string short0 = bytes.substr(0, r0 + 10) + bytes.substr(r1);
+  for (size_t e = 86; e < r0 && e + 4 <= 78 + 8 * size_t((uint8_t(bytes[76]) << 8) | uint8_t(bytes[77])); e += 8) {
+    uint32_t v = u32(e) - uint32_t(r1 - r0 - 10);
+    for (int k = 0; k < 4; ++k) short0[e + k] = char(v >> (24 - 8 * k));
+  }
+  cases.push_back({"a 10-byte record 0", short0, "record 0 holds 10 bytes"});
+  std::string farIndex = bytes;
+  for (int i = 0; i < 164; ++i) {
+    farIndex[r0 + 28 + 2 * i] = '\x1F';
+    farIndex[r0 + 29 + 2 * i] = '\xFF';
+  }
+  cases.push_back({"chapter index naming record 4095", farIndex, "names record 4095"});
+  std::string garbage = bytes;
+  for (int i = 28; i < 684; ++i) garbage[r0 + i] = char((i * 37 + 11) & 0xFF);
+  cases.push_back({"chapter index of garbage", garbage, ""});
+
+  for (const Case& c : cases) {
+    std::string path = dir.File("damaged.pdb");
+    WriteFileBytes(path, c.file);
+    FullRun show = RunToolFully("show " + Quote(path) + " 'John 3:16'");
+    if (*c.why) EXPECT_EQ(show.status, 1) << c.name;
+    if (show.status == 0) continue;
+    EXPECT_EQ(show.status, 1) << c.name;
+    EXPECT_NE(show.err.find(path + ": cannot show John 3:16: "), std::string::npos) << c.name << ": " << show.err;
+    EXPECT_NE(show.err.find(c.why), std::string::npos) << c.name << ": " << show.err;
+  }
+
+  std::string folder = dir.File("Folder.pdb"), pipe = dir.File("Pipe.pdb");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  FullRun show = RunToolFully("show " + Quote(folder) + " 'John 3:16'");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("folder"), std::string::npos) << show.err;
+  show = RunToolFully("show " + Quote(pipe) + " 'John 3:16'");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("not a regular file"), std::string::npos) << show.err;
+}
 
 TEST(VellicorDbTool, MorphPrintsTheDescriptionLines) {
   ToolRun run = RunTool("morph 'V-3SPAI,lego'");

@@ -2,7 +2,7 @@
 // numbering and the dictionary layout, refusals named by word, and a round
 // trip through the reader (every verse read back as the builder means it to
 // show). With VELLICOR_DEMO_DEVICE set, the demo's word-index KJV is compared
-// with its zlib KJV verse by verse.
+// with its zlib KJV verse by verse, every verse of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "reader/app/reader_state.h"
+#include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/search/search_db.h"
 #include "reader/search/word_index.h"
@@ -33,19 +35,20 @@ TEST(WordIndexWords, PunctuationIsAWordOfItsOwn) {
     const char* name;
     const char* text;  // UTF-8
     std::vector<const char*> words;
-    bool exact;        // shown with the same blanks
   };
   const Case kCases[] = {
-      {"plain", "In the beginning God created the heaven.", {"In", "the", "beginning", "God", "created", "the", "heaven", "."}, true},
+      {"plain", "In the beginning God created the heaven.", {"In", "the", "beginning", "God", "created", "the", "heaven", "."}},
       {"parenthesis after a comma", "Casluhim, (out of whom came Philistim,) and",
-       {"Casluhim", ", (", "out", "of", "whom", "came", "Philistim", ",", ")", "and"}, true},
-      {"parenthesis after a word", "Bela (the same is Zoar;)", {"Bela", " (", "the", "same", "is", "Zoar", ";", ")"}, false},
-      {"pilcrow", "¶ For God", {"¶ ", "For", "God"}, false},
-      {"square brackets", "the [word] here", {"the", "[", "word", "]", "here"}, true},
-      {"apostrophe inside", "my brother’s keeper?", {"my", "brother’s", "keeper", "?"}, true},
-      {"hyphenated name", "Tubal-cain, an instructer", {"Tubal-cain", ",", "an", "instructer"}, true},
-      {"quotation", "said, \"Hello\" now", {"said", ", \"Hello", "\"", "now"}, true},
-      {"dash inside", "their sin—; and", {"their", "sin—", ";", "and"}, true},
+       {"Casluhim", ", (", "out", "of", "whom", "came", "Philistim", ",", ")", "and"}},
+      {"parenthesis after a word", "Bela (the same is Zoar;)", {"Bela", " (", "the", "same", "is", "Zoar", ";", ")"}},
+      {"pilcrow", "¶ For God", {"¶ ", "For", "God"}},
+      {"verse opening with a parenthesis", "(For the law", {" (", "For", "the", "law"}},
+      {"dash alone at the end", "and the rest —", {"and", "the", "rest", "— "}},
+      {"square brackets", "the [word] here", {"the", "[", "word", "]", "here"}},
+      {"apostrophe inside", "my brother’s keeper?", {"my", "brother’s", "keeper", "?"}},
+      {"hyphenated name", "Tubal-cain, an instructer", {"Tubal-cain", ",", "an", "instructer"}},
+      {"quotation", "said, \"Hello\" now", {"said", ", \"Hello", "\"", "now"}},
+      {"dash inside", "their sin—; and", {"their", "sin—", ";", "and"}},
   };
   for (const Case& c : kCases) {
     std::string text = Cp(c.text);
@@ -54,8 +57,8 @@ TEST(WordIndexWords, PunctuationIsAWordOfItsOwn) {
     std::vector<std::string> words = SplitVerseIntoWords(text);
     EXPECT_EQ(words, want) << c.name;
     std::string shown = ShowWords(words);
-    if (c.exact) EXPECT_EQ(shown, text + " ") << c.name;
-    else EXPECT_NE(shown, text + " ") << c.name;
+    // The reader shows every verse with the source's own blanks.
+    EXPECT_EQ(shown, text + " ") << c.name;
   }
 }
 
@@ -215,7 +218,7 @@ TEST(WordIndexBuilder, DictionaryLayoutAndWordOrder) {
 }
 
 // Every verse read back through the reader, forward with ReadNext from the
-// first, shows as the builder's rule says.
+// first, shows the source's text.
 void ExpectRoundTrip(const std::vector<SourceVerse>& verses, const WordIndexOptions& options) {
   Built b = Build(verses, options);
   TempDir dir;
@@ -235,7 +238,8 @@ void ExpectRoundTrip(const std::vector<SourceVerse>& verses, const WordIndexOpti
     if (!options.noVerseLabels) {
       label = v.verse == 1 ? std::to_string(v.chapter) + ":1 " : std::to_string(v.verse) + "  ";
     }
-    std::string want = label + ShowWords(SplitVerseIntoWords(Utf8ToCp1252(v.text)));
+    // The source's own text, blank for blank, with one blank at the end.
+    std::string want = label + Utf8ToCp1252(v.text) + " ";
     ASSERT_EQ(std::string(text), want) << v.book << ":" << v.chapter << ":" << v.verse;
     EXPECT_EQ(VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse),
               VerseRef(v.book, v.chapter, v.verse));
@@ -259,33 +263,75 @@ TEST(WordIndexBuilder, CommandLineBuildsAndShows) {
   WriteFileBytes(dir.File("src.txt"),
                  "Gen 1:1\tIn the beginning God created the heaven and the earth.\n"
                  "Gen 1:2\tAnd the earth was without form, and void.\n"
+                 "Gen 14:2\tand the king of Bela (the same is Zoar).\n"
                  "John 3:16\t\xC2\xB6 For God so loved the world.\n");
   std::string pdb = dir.File("Bible-Small.pdb");
   ToolRun build = RunTool("build-words '" + dir.File("src.txt") + "' '" + pdb + "'");
   ASSERT_EQ(build.status, 0) << build.out;
-  EXPECT_NE(build.out.find("versesWritten=3\n"), std::string::npos) << build.out;
+  EXPECT_NE(build.out.find("versesWritten=4\n"), std::string::npos) << build.out;
+  EXPECT_NE(build.out.find("versesWithOtherSpacing=0\n"), std::string::npos) << build.out;
   EXPECT_NE(build.out.find("versesNotExact=0\n"), std::string::npos) << build.out;
   ToolRun show = RunTool("show '" + pdb + "' 'Gen 1:2'");
   EXPECT_EQ(show.status, 0);
   EXPECT_EQ(show.out.substr(0, 44), "2  And the earth was without form, and void.") << show.out;
   show = RunTool("show '" + pdb + "' 'John 3:16'");
-  EXPECT_EQ(show.out.rfind("16  \xC2\xB6  For God so loved the world. \n", 0), 0u) << show.out;
+  EXPECT_EQ(show.out.rfind("16  \xC2\xB6 For God so loved the world. \n", 0), 0u) << show.out;
+  show = RunTool("show '" + pdb + "' 'Gen 14:2'");
+  EXPECT_EQ(show.out.rfind("2  and the king of Bela (the same is Zoar). \n", 0), 0u) << show.out;
   EXPECT_EQ(RunTool("build-words '" + dir.File("src.txt") + "' '" + pdb + "' --record-size 10").status, 2);
 }
 
-std::vector<std::string> WordsAfterLabel(const char* text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  std::string w;
-  while (in >> w) words.push_back(w);
-  if (!words.empty()) words.erase(words.begin());
-  return words;
+// A verse's text without its label ("16 ", "16  ", "3:1 ") and without the
+// blanks and line end after it: what both kinds of Bible must agree on.
+std::string TextAfterLabel(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == ':')) ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
+  size_t end = text.size();
+  while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  return std::string(text.substr(i, end - i));
+}
+
+using VerseTexts = std::map<std::tuple<int, int, int>, std::string>;
+
+// Every verse of a line-format Bible, read line by line through the reader.
+VerseTexts LineFormatVerses(const std::string& path) {
+  ResetCore();
+  VerseTexts verses;
+  TextDatabase* db = OpenTextDb(path.c_str(), 0);
+  if (!db || !GoToRecordStart(db, 0, firstTextRecord)) return verses;
+  VerseRef ref;
+  char line[4000 + 3];
+  while (db->loaded && ReadTextLine(db, line, 4000) > 0) {
+    ParseMarkerLine(ref, line);
+    if (line[0] == 'b' || ref.verse == 0) continue;
+    verses[{ref.book, ref.chapter, ref.verse}] = TextAfterLabel(line);
+  }
+  return verses;
+}
+
+// Every verse of a word-index Bible, read forward from Genesis 1:1.
+VerseTexts WordIndexVerses(const std::string& path) {
+  ResetCore();
+  VerseTexts verses;
+  readerState.CurrBook = readerState.CurrChapter = readerState.CurrVerse = 1;
+  char text[kVerseTextLimit + 1];
+  int length = 0;
+  SearchDbAction action = SearchDbAction::ReadVerse;
+  for (int n = 0; n < 40000 && SearchDbRun(path.c_str(), action, text, &length, kVerseTextLimit); ++n) {
+    action = SearchDbAction::ReadNext;
+    if (length > 0) {
+      verses[{readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse}] = TextAfterLabel(text);
+    }
+  }
+  return verses;
 }
 
 // The top verse of the window at each reference.
-std::vector<std::vector<std::string>> TopVerses(const std::string& path, const std::vector<VerseRef>& refs) {
+std::vector<std::string> TopVerses(const std::string& path, const std::vector<VerseRef>& refs) {
   ResetCore();
-  std::vector<std::vector<std::string>> verses;
+  std::vector<std::string> verses;
   if (OpenBible(path.c_str(), "bible", 0, 0) != 0) return verses;
   for (VerseRef r : refs) {
     readerState.CurrBook = r.book;
@@ -294,17 +340,36 @@ std::vector<std::vector<std::string>> TopVerses(const std::string& path, const s
     readerState.refHasBook = 1;
     GoToTarget();
     EXPECT_EQ(currentRef, r) << path;
-    verses.push_back(WordsAfterLabel(verseWindow.slots[0].text));
+    verses.push_back(TextAfterLabel(verseWindow.slots[0].text));
   }
   return verses;
 }
 
-TEST(WordIndexDemo, WordIndexKjvShowsTheWordsOfTheZlibKjv) {
+// The word-index KJV shows every verse as the zlib KJV does, blank for blank
+// (a lone "¶", a "(" after a word), read in order and through the window.
+TEST(WordIndexDemo, WordIndexKjvShowsTheTextOfTheZlibKjv) {
   const char* device = std::getenv("VELLICOR_DEMO_DEVICE");
   if (!device || !*device) GTEST_SKIP() << "VELLICOR_DEMO_DEVICE is not set";
   std::string folder = std::string(device) + "/My Documents/Bible/";
   std::string zlib = folder + "KjvBible.pdb", words = folder + "Bible-KJV.pdb";
   if (!std::filesystem::exists(zlib) || !std::filesystem::exists(words)) GTEST_SKIP() << "no demo KJV in " << folder;
+  MessageRecorder messages;
+
+  VerseTexts want = LineFormatVerses(zlib);
+  VerseTexts got = WordIndexVerses(words);
+  EXPECT_EQ(want.size(), 31102u);
+  EXPECT_EQ(got.size(), want.size());
+  int differing = 0;
+  for (const auto& [ref, text] : want) {
+    auto it = got.find(ref);
+    std::string shown = it == got.end() ? "(missing)" : it->second;
+    if (shown == text) continue;
+    if (++differing <= 5) {
+      ADD_FAILURE() << std::get<0>(ref) << " " << std::get<1>(ref) << ":" << std::get<2>(ref) << "\n  zlib:  "
+                    << Cp1252ToUtf8(text) << "\n  words: " << Cp1252ToUtf8(shown);
+    }
+  }
+  EXPECT_EQ(differing, 0);
 
   std::vector<VerseRef> refs = {{43, 3, 16}, {1, 1, 1}, {1, 10, 14}, {17, 8, 9}, {19, 119, 176}, {66, 22, 21}};
   std::mt19937 random(31102);
@@ -314,13 +379,13 @@ TEST(WordIndexDemo, WordIndexKjvShowsTheWordsOfTheZlibKjv) {
     int verse = 1 + static_cast<int>(random() % GetVerseCount(VerseRef(book, chapter, 1)));
     refs.emplace_back(book, chapter, verse);
   }
-  MessageRecorder messages;
-  auto want = TopVerses(zlib, refs);
-  auto got = TopVerses(words, refs);
-  ASSERT_EQ(want.size(), refs.size());
-  ASSERT_EQ(got.size(), refs.size());
+  auto windowWant = TopVerses(zlib, refs);
+  auto windowGot = TopVerses(words, refs);
+  ASSERT_EQ(windowWant.size(), refs.size());
+  ASSERT_EQ(windowGot.size(), refs.size());
   for (size_t i = 0; i < refs.size(); ++i) {
-    EXPECT_EQ(got[i], want[i]) << int(refs[i].book) << " " << int(refs[i].chapter) << ":" << int(refs[i].verse);
+    EXPECT_EQ(windowGot[i], windowWant[i]) << int(refs[i].book) << " " << int(refs[i].chapter) << ":"
+                                           << int(refs[i].verse);
   }
   EXPECT_TRUE(messages.boxes.empty());
 }

@@ -182,7 +182,7 @@ int DefaultDocumentId(TaggedKind kind) {
   switch (kind) {
     case TaggedKind::kStrongs: return 12;
     case TaggedKind::kGreek: return 16;
-    case TaggedKind::kHebrew: return 10;
+    case TaggedKind::kHebrew: return 22;
   }
   return 12;
 }

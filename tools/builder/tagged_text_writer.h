@@ -14,7 +14,8 @@
 
 enum class TaggedKind { kStrongs, kGreek, kHebrew };
 
-// 12, 16 and 10.
+// 12, 16 and 22. A Hebrew text takes 22 (Hebrew in the Old Testament, Greek
+// after it): the reader shows a text with 10 in the Greek font throughout.
 int DefaultDocumentId(TaggedKind kind);
 
 // Greek letters (accents and breathings dropped, capitals kept) become a b g

@@ -241,6 +241,20 @@ void CountReplaced(const std::string& label, int replaced, int* total, std::vect
                       " character(s) replaced by a close Windows-1252 equivalent");
 }
 
+void GuardAngleBrackets(const std::string& label, std::string* cp1252, int* total,
+                        std::vector<std::string>* warnings) {
+  int n = 0;
+  for (char& c : *cp1252) {
+    if (c == '<') c = '\x8B';
+    else if (c == '>') c = '\x9B';
+    else continue;
+    ++n;
+  }
+  if (n == 0) return;
+  *total += n;
+  warnings->push_back(label + ": " + std::to_string(n) + " \"<\" or \">\" written as \"\xE2\x80\xB9\" or \"\xE2\x80\xBA\"");
+}
+
 bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& options, std::string* pdb,
                        BuildResult* result) {
   auto fail = [&](std::string message) {
@@ -249,7 +263,8 @@ bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& opt
   };
   if (options.dbVersion < 8 || options.dbVersion > 10) return fail("the DB version must be 8, 9 or 10");
   if (options.recordTextSize < 32 || options.recordTextSize > kMaxRecordTextSize) {
-    return fail("the record text size must lie between 32 and 16380");
+    return fail("the record text size must lie between 32 and " + std::to_string(kMaxRecordTextSize) +
+                " (the reader keeps 16379 bytes of a record's text)");
   }
   if (options.fileNumber < 1 || options.fileNumber > 15) return fail("the file number must lie between 1 and 15");
   if (options.documentId < 0 || options.documentId > 0xFFFF) {
@@ -268,6 +283,7 @@ bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& opt
     EncodedVerse e{v.book, v.chapter, v.verse, {}};
     int replaced = 0;
     if (!CheckAndEncodeVerse(verses, i, label, &e.text, &replaced, &result->errors)) continue;
+    if (!options.tagged) GuardAngleBrackets(label, &e.text, &result->angleBrackets, &result->warnings);
     size_t lineLength = std::to_string(v.verse).size() + 1 + e.text.size() + 1;
     if (lineLength > static_cast<size_t>(options.recordTextSize)) {
       result->errors.push_back(label + ": its line of " + std::to_string(lineLength) +

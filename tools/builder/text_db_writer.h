@@ -27,17 +27,21 @@ struct TextDbOptions {
   TextCompression compression = TextCompression::kZlib;
   int dbVersion = 9;               // 8, 9 or 10
   int documentId = 1;
-  int recordTextSize = 4096;       // decompressed bytes per record, at most 16380
+  int recordTextSize = 4096;       // decompressed bytes per record, at most 16379
   int fileNumber = 1;              // the file number in the chapter index (1-15)
   std::vector<CharMapPair> charMap;
   PdbInfo pdb;                     // name, type, creator, dates
   std::string copyright;           // UTF-8; version 10 only; empty: a public-domain notice
+  // A tagged text: "<" and ">" open and close its tags. In a plain text they
+  // are written as "‹" and "›".
+  bool tagged = false;
 };
 
 struct BuildResult {
   std::vector<std::string> errors;    // any error: nothing is written
   std::vector<std::string> warnings;  // characters replaced, with the verse
   int replacedCharacters = 0;
+  int angleBrackets = 0;              // "<" and ">" of a plain text written as "‹" and "›"
   int verses = 0;
   int chapters = 0;
   int textRecords = 0;
@@ -47,7 +51,9 @@ struct BuildResult {
 
 constexpr int kTextDbHeaderSize = 768;
 constexpr int kChapterIndexCapacity = 164;
-constexpr int kMaxRecordTextSize = 16380;
+// The reader decodes a record into 16,380 bytes and zeroes the last of them:
+// a record's text holds at most 16,379.
+constexpr int kMaxRecordTextSize = 16379;
 
 bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& options, std::string* pdb,
                        BuildResult* result);
@@ -75,6 +81,12 @@ bool CheckAndEncodeVerse(const std::vector<SourceVerse>& verses, size_t i, const
 
 // Adds `replaced` to *total and warns under `label` when characters were replaced.
 void CountReplaced(const std::string& label, int replaced, int* total, std::vector<std::string>* warnings);
+
+// In a plain text "<" and ">" would start or end a tag (the verse could not be
+// found, or its words would vanish): each is written as "‹" or "›" (code page
+// bytes 0x8B, 0x9B), added to *total and named under `label` in *warnings.
+void GuardAngleBrackets(const std::string& label, std::string* cp1252, int* total,
+                        std::vector<std::string>* warnings);
 
 struct ChapterStart {
   int book;

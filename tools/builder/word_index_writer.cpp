@@ -168,10 +168,12 @@ std::string ShowWords(const std::vector<std::string>& words) {
   for (const std::string& w : words) {
     if (w.empty()) continue;
     std::string shown = w;
-    if (w.back() != '[' && w.back() != '(') shown += ' ';
+    if (w.back() != '[' && w.back() != '(' && w.back() != ' ') shown += ' ';
     if (IsAttaching(w[0])) {
       if (w[0] == '[') shown = "[";
       else if (!out.empty()) out.pop_back();
+    } else if (w[0] == ' ' && (out.empty() || out.back() == ' ')) {
+      shown.erase(0, 1);
     }
     out += shown;
   }
@@ -277,6 +279,8 @@ bool BuildWordIndexDatabase(std::vector<SourceVerse> verses, const WordIndexOpti
     EncodedVerseText e{v.book, v.chapter, v.verse, {}, label};
     int replaced = 0;
     if (!CheckAndEncodeVerse(verses, i, label, &e.text, &replaced, &result->errors)) continue;
+    // The reader's display takes "<" for the start of a tag here too.
+    GuardAngleBrackets(label, &e.text, &result->angleBrackets, &result->warnings);
     CountReplaced(label, replaced, &result->replacedCharacters, &result->warnings);
     encoded.push_back(std::move(e));
   }

@@ -35,15 +35,15 @@ struct WordIndexResult {
   int oneByteWords = 0;
   long tokens = 0;
   int replacedCharacters = 0;
+  int angleBrackets = 0;              // "<" and ">" written as "‹" and "›"
   int dictionaries = 0;
   int digrams = 0;
   int textRecords = 0;
   int bookIndexEntries = 0;
   size_t dictionaryBytes = 0;
   size_t tokenBytes = 0;
-  // Verses the reader shows with other blanks than the source (a lone "¶",
-  // an opening parenthesis after a word), and verses shown otherwise (none
-  // expected).
+  // Verses the reader shows with other blanks than the source, and verses
+  // shown otherwise (none of either expected).
   std::vector<std::string> otherSpacing;
   std::vector<std::string> notExact;
 };
@@ -63,7 +63,11 @@ using DigramTable = std::vector<std::pair<char, char>>;
 // A verse (code page 1252, single blanks) as the words the reader puts back
 // together: punctuation as words of its own, attached to the word before.
 std::vector<std::string> SplitVerseIntoWords(std::string_view text);
-// The text the reader shows for these words (without a verse label).
+// The text the reader shows for these words (without a verse label): each
+// word with a blank after it (none after "(" or "[", no second one after a
+// word stored with its blank), a word of the attaching set taking the blank
+// before it away, a word stored with a blank before it ("Bela (the") keeping
+// only one.
 std::string ShowWords(const std::vector<std::string>& words);
 
 // The id after `counter`: add 1, skip a zero low byte, 128 becomes 0x8001.
