@@ -331,6 +331,20 @@ TEST(TextRecords, LineLongerThanARecordIsRefusedWithItsVerse) {
   EXPECT_TRUE(file.empty());
 }
 
+// The reader zeroes the last of the 16,380 bytes it decodes a record into.
+TEST(TextRecords, RecordTextSizeIsAtMostWhatTheReaderKeeps) {
+  TextDbOptions options;
+  std::string file;
+  BuildResult result;
+  options.recordTextSize = 16380;
+  EXPECT_FALSE(BuildTextDatabase(MakeVerses(1, 1, 3, 20), options, &file, &result));
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_NE(result.errors[0].find("16379"), std::string::npos) << result.errors[0];
+  EXPECT_TRUE(file.empty());
+  options.recordTextSize = 16379;
+  EXPECT_TRUE(BuildTextDatabase(MakeVerses(1, 1, 3, 20), options, &file, &(result = BuildResult{})));
+}
+
 TEST(TextDatabase, Version10PutsCopyrightAtRecord1AndTextAtRecord5) {
   TextDbOptions options;
   options.dbVersion = 10;
