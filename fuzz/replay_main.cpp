@@ -2,8 +2,9 @@
 // the target has one), then LLVMFuzzerTestOneInput on the empty input and on
 // every file named on the command line or found under a named folder (sorted,
 // recursively). Each input is handed over in a heap block of exactly its size,
-// as libFuzzer does, so the sanitizers see a read past its end. Exits 0 after
-// the last input; a sanitizer report ends the program first, naming the input.
+// as libFuzzer does, so the sanitizers see a read past its end. Each input's
+// name is printed before it runs; a sanitizer report ends the program there.
+// Exits 0 after the last input.
 //
 // Usage: fuzz_<name> PATH...
 #include <algorithm>
@@ -13,29 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <system_error>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELLICOR_REPLAY_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELLICOR_REPLAY_SANITIZED 1
-#endif
-#endif
-#ifdef VELLICOR_REPLAY_SANITIZED
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
-
-std::string current = "(empty input)";
-
-void NameCurrentInput() { std::fprintf(stderr, "replay: the input was %s\n", current.c_str()); }
 
 void Run(const std::vector<char>& bytes) {
   uint8_t* data = new uint8_t[bytes.size()];
@@ -51,7 +36,7 @@ bool RunFile(const std::filesystem::path& path) {
     return false;
   }
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  current = path.string();
+  std::fprintf(stderr, "replay: %s\n", path.c_str());
   Run(bytes);
   return true;
 }
@@ -59,9 +44,6 @@ bool RunFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef VELLICOR_REPLAY_SANITIZED
-  __sanitizer_set_death_callback(NameCurrentInput);
-#endif
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
 
   std::vector<std::filesystem::path> files;
@@ -85,6 +67,7 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
+  std::fprintf(stderr, "replay: the empty input\n");
   Run({});
   for (const auto& file : files) {
     if (!RunFile(file)) return 2;
