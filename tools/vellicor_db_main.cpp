@@ -259,6 +259,9 @@ int BuildText(int argc, char** argv) {
   }
   if (so.documentId >= 0) options.documentId = so.documentId;
   options.tagged = tagged;
+  if (tagged && so.emptyVerseText.find_first_of("<>") != std::string::npos) {
+    return Usage("--empty-verse of a tagged text may not hold \"<\" or \">\": they would be read as a tag");
+  }
 
   ImportedSource in;
   if (!ImportSource(source, so.format, tagged, &in)) return 1;

@@ -109,6 +109,10 @@ void CReaderView::RestoreLastReading(CWinApp* app) {
 
 void CReaderView::SaveReadingSettings(CWinApp* app) {
   if (!BibleOpen || !app) return;
+  // The place is saved only while the window shows a verse of this Bible
+  // reached as asked: a Bible that cannot be read, or one that could not go
+  // to the stored place, leaves the saved place for the next start.
+  if (!WindowShowsVerse()) return;
   // The values reach the registry file in one save; a value that already
   // holds what would be written is left alone.
   ProfileBatch batch;
@@ -117,7 +121,7 @@ void CReaderView::SaveReadingSettings(CWinApp* app) {
     if (GetProfileInt("Settings", name, kAbsent) != value || value == kAbsent) WriteProfileInt("Settings", name, value);
   };
   const DatabaseEntry* entry = GetSelectedBible();
-  std::string title = entry ? WideToCp1252(entry->title) : std::string();
+  std::string title = WideToCp1252(entry ? entry->title : m_openTitle);
   if (GetProfileString("Settings", "BibleName", "\x01") != title) WriteProfileString("Settings", "BibleName", title.c_str());
   writeInt("Book", readerState.ShownBook);
   writeInt("Chapter", readerState.ShownChapter);
@@ -130,8 +134,24 @@ bool CReaderView::SelectBible(int index) {
   DatabaseEntry* entry = m_frame->GetBible(index);
   if (!entry) return false;
   BibleIndex = index;
+  m_openTitle = entry->title;
+  m_openDisplayName = entry->displayName;
   OpenBibleEntry(*entry);
   return true;
+}
+
+void CReaderView::FindOpenBibleAgain() {
+  if (!BibleOpen) return;
+  BibleIndex = -1;
+  for (int i = 0; i < m_frame->Bibles().GetCount(); ++i) {
+    const DatabaseEntry* entry = m_frame->Bibles().GetAt(i);
+    if (WideToCp1252(entry->path) == currentDbName) {
+      BibleIndex = i;
+      m_openTitle = entry->title;
+      m_openDisplayName = entry->displayName;
+      return;
+    }
+  }
 }
 
 int CReaderView::SelectBibleByName(const std::wstring& title) {
@@ -215,7 +235,7 @@ int CReaderView::RefreshChapter() {
     m_textControl.SetWindowText(L"InSearchFind");
   } else if (readerState.DisplayHeader) {
     const DatabaseEntry* entry = GetSelectedBible();
-    std::wstring header = L"     " + (entry ? entry->displayName : std::wstring()) + L" -- " + location + L"\r\n";
+    std::wstring header = L"     " + (entry ? entry->displayName : m_openDisplayName) + L" -- " + location + L"\r\n";
     m_headerLength = static_cast<int>(header.size());
     m_textControl.SetWindowText(header + GetChapterText());
   } else {
@@ -262,16 +282,15 @@ int CReaderView::CountVisibleVerses() {
   int index = m_textControl.CharFromPos(CPoint(1, r.Height() - 1), &line);
   // Back to the first character of that (partly hidden) line.
   while (index > 0 && m_textControl.LineFromChar(index - 1) == line) --index;
-  std::wstring text = m_textControl.GetWindowText().substr(0, static_cast<size_t>(std::max(0, index)));
+  // Verses, not numbers: each verse of the window whose label (its first
+  // character) lies before that line counts once; Strong's numbers, tag
+  // numbers and the header's reference do not.
   int count = 0;
-  size_t from = 0;
-  while (true) {
-    size_t digit = text.find_first_of(L"0123456789", from);
-    if (digit == std::wstring::npos) break;
-    ++count;
-    size_t blank = text.find(L' ', digit);
-    if (blank == std::wstring::npos || blank == 0) break;
-    from = blank + 1;
+  int start = m_headerLength;
+  for (const VerseSlot& slot : verseWindow.slots) {
+    if (start >= index) break;
+    if (slot.appendedLength > 0) ++count;
+    start += slot.appendedLength;
   }
   return std::max(1, count - 1);
 }

@@ -37,6 +37,9 @@ class CReaderView : public CFontEditView {
   void OpenBibleEntry(const DatabaseEntry& entry);
   DatabaseEntry* GetSelectedBible() const;
   bool HasSelectedBible() const;
+  // After the Bibles are listed again, BibleIndex names the open Bible's
+  // entry (found by its path), or none when its file is gone.
+  void FindOpenBibleAgain();
   void ApplyPreferences(const DisplayPreferences& preferences);
 
   // Chapter display.

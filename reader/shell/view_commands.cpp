@@ -102,6 +102,11 @@ bool CReaderView::RequireBible() {
 void CReaderView::GoBack(unsigned keyCode) {
   int slot = keyCode == 100 ? 3 : keyCode == 99 ? 2 : 1;
   VerseRef target = readerState.RecentRefs[slot];
+  // An empty entry is no place: nothing to go back to.
+  if (!BibleOpen || target.book == 0) {
+    Beep();
+    return;
+  }
   readerState.CurrBook = target.book;
   readerState.CurrChapter = target.chapter;
   readerState.CurrVerse = target.verse;
@@ -143,6 +148,7 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
       return true;
     case ID_BIBLE:
       EnumerateBibles(m_frame->Bibles());
+      FindOpenBibleAgain();
       OpenNavigator(0);
       return true;
     case ID_VERSE_MINUS:
@@ -207,8 +213,30 @@ bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
   }
 }
 
+namespace {
+
+// Keys that move the reader or redraw its text; with no Bible open they beep
+// and change nothing.
+bool KeyNeedsBible(unsigned code) {
+  switch (code) {
+    case 33: case 34: case 37: case 38: case 39: case 40:
+    case 'A': case 'a': case 'E': case 'e': case 'H': case 'h': case 'K': case 'k':
+    case 'N': case 'n': case 'P': case 'p': case 'S': case 's': case 'V': case 'u': case 'v':
+    case 'W': case 'w': case 'r': case 134:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool CReaderView::DispatchKey(unsigned code) {
   // The script's key bindings come first once the script interpreter exists.
+  if (!BibleOpen && KeyNeedsBible(code)) {
+    Beep();
+    return true;
+  }
   ClearSelectionState();
   switch (code) {
     case 33:

@@ -121,7 +121,12 @@ TEST(VellicorDbTool, EmptySourceVersesGetAPlaceholder) {
     ToolRun show = RunTool("show " + Quote(pdb) + " 'Gen 1:2'");
     EXPECT_EQ(show.out.substr(0, show.out.find('\n') + 1), c.shown) << c.command << c.options;
   }
+  // No placeholder that shows nothing, nor one a tagged text would read as a tag.
   EXPECT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(dir.File("x.pdb")) + " --empty-verse ''")
+                .status,
+            2);
+  std::string greek = std::string(VELLICOR_TEST_FIXTURES) + "/greek_sample.txt";
+  EXPECT_EQ(RunTool("build-text " + Quote(greek) + " " + Quote(dir.File("x.pdb")) + " --tagged greek --empty-verse '<x>'")
                 .status,
             2);
 }
