@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <map>
 #include <memory>
 
@@ -47,10 +50,18 @@ std::map<unsigned, std::unique_ptr<QTimer>>& ThreadTimers() {
   return timers;
 }
 
-// F1 anywhere asks the active top-level window for help (WM_HELP).
-class HelpKeyFilter : public QObject {
+// F1 anywhere asks the active top-level window for help (WM_HELP); a wheel
+// turn is offered to the reader's windows under the pointer first.
+class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel) {
+      if (!watched->isWidgetType()) return false;
+      auto* e = static_cast<QWheelEvent*>(event);
+      if (!DeliverWheel(static_cast<QWidget*>(watched), e->angleDelta().y())) return false;
+      e->accept();
+      return true;
+    }
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
     QWidget* window = QApplication::activeModalWidget();
     if (!window) window = QApplication::activeWindow();
@@ -59,6 +70,16 @@ class HelpKeyFilter : public QObject {
     return false;
   }
 };
+
+DocumentOpenHook& OpenHook() {
+  static DocumentOpenHook hook;
+  return hook;
+}
+
+bool OpenDocument(const std::string& hostPath) {
+  if (OpenHook()) return OpenHook()(hostPath);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(hostPath)));
+}
 
 QWidget* BoxParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
@@ -177,7 +198,7 @@ bool EnsureWindowSystem(int argc, char** argv) {
   static char* defaultArgv[] = {name, nullptr};
   if (argc > 0 && argv) storedArgc = argc;
   static QApplication* app = new QApplication(storedArgc, argc > 0 && argv ? argv : defaultArgv);
-  app->installEventFilter(new HelpKeyFilter);
+  app->installEventFilter(new InputFilter);
   return true;
 }
 
@@ -238,14 +259,10 @@ bool CreateProcess(const std::wstring& program, const std::wstring& commandLine,
   size_t slash = name.find_last_of(L"\\/");
   std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
   if (SameNameIgnoringCase(WideToUtf8(base), "PegHelp.exe")) {
-    // The help viewer: the page lives in the device's Windows folder.
-    std::wstring page = commandLine;
-    if (page.find(L'\\') == std::wstring::npos) page = L"\\Windows\\" + page;
-    std::string host;
-    if (!MapDevicePath(WideToCp1252(page), &host) || !QFileInfo::exists(QString::fromStdString(host))) {
-      return missing();
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host)));
+    // The help viewer: the page ships with the program, not with the device.
+    std::string page = FindHelpPage(commandLine);
+    if (page.empty()) return missing();
+    return OpenDocument(page);
   }
   std::string host;
   if (!MapDevicePath(WideToCp1252(program), &host) || !QFileInfo(QString::fromStdString(host)).isExecutable()) {
@@ -256,8 +273,44 @@ bool CreateProcess(const std::wstring& program, const std::wstring& commandLine,
   return QProcess::startDetached(QString::fromStdString(host), args);
 }
 
-bool SaveWindowImage(CWnd* wnd, const std::string& pngPath) {
-  if (!wnd || !wnd->Widget()) return false;
+std::string FindHelpPage(const std::wstring& name) {
+  std::wstring file = name;
+  size_t slash = file.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) file = file.substr(slash + 1);
+  if (file.empty() || file == L"." || file == L".." || !qApp) return {};
+  const QString dir = QCoreApplication::applicationDirPath();
+  // Beside the program in the build tree (a test program sits one folder
+  // further down), or in the installed data folder.
+  const QString places[] = {dir + "/help", dir + "/../help", dir + "/../share/vellicor/help"};
+  for (const QString& place : places) {
+    QFileInfo page(QDir(place), ToQString(file));
+    if (page.isFile()) return QDir::cleanPath(page.absoluteFilePath()).toStdString();
+  }
+  return {};
+}
+
+DocumentOpenHook SetDocumentOpenHook(DocumentOpenHook hook) {
+  DocumentOpenHook old = std::move(OpenHook());
+  OpenHook() = std::move(hook);
+  return old;
+}
+
+bool SaveWindowImage(CWnd* wnd, const std::string& pngPath, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!wnd || !wnd->Widget()) return fail("there is no window to save");
   QPixmap image = wnd->Widget()->grab();
-  return image.save(QString::fromStdString(pngPath), "PNG");
+  QFile file(QString::fromStdString(pngPath));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(file.errorString().toStdString());
+  if (!image.save(&file, "PNG")) {
+    std::string why = file.errorString().toStdString();
+    file.close();
+    file.remove();
+    return fail(why.empty() || why == "Unknown error" ? "the picture could not be written" : why);
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) return fail(file.errorString().toStdString());
+  return true;
 }

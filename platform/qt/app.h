@@ -75,12 +75,23 @@ void SetClipboardText(const std::wstring& text);
 std::wstring GetClipboardText();
 
 // Starts a program of the device, by device path, with a command line. The
-// help viewer "PegHelp.exe" opens its command line (a file of the device's
-// Windows folder) in the desktop's HTML viewer. False with *error = 2 when the
+// help viewer "PegHelp.exe" opens its command line, a page that ships with
+// the program (FindHelpPage), in the desktop's HTML viewer. False with *error = 2 when the
 // program or the file is missing. A test hook answers instead of starting.
 bool CreateProcess(const std::wstring& program, const std::wstring& commandLine, int* error = nullptr);
 using ProgramStartHook = std::function<bool(const std::wstring& program, const std::wstring& commandLine)>;
 ProgramStartHook SetProgramStartHook(ProgramStartHook hook);
 
-// Saves what the window shows (at the screen's scale) as a PNG file.
-bool SaveWindowImage(CWnd* wnd, const std::string& pngPath);
+// The host path of a help page shipped with the program, by file name (a
+// folder in front of it is ignored): in "help" beside the program (the build
+// tree; a test program looks one folder up) or in the installed
+// "share/vellicor/help". "" when there is none.
+std::string FindHelpPage(const std::wstring& name);
+// Test hook: sees the document the help viewer would open on the desktop
+// (a host path), instead of opening it; its answer is the start's result.
+using DocumentOpenHook = std::function<bool(const std::string& hostPath)>;
+DocumentOpenHook SetDocumentOpenHook(DocumentOpenHook hook);
+
+// Saves what the window shows (at the screen's scale) as a PNG file. False,
+// with the reason in *error, when the file cannot be written.
+bool SaveWindowImage(CWnd* wnd, const std::string& pngPath, std::string* error = nullptr);

@@ -2,6 +2,7 @@
 #include "platform/qt/controls.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,10 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -33,6 +37,67 @@ QFont DialogFont() {
   QFont f;
   f.setPixelSize(11);
   return f;
+}
+
+// Scroll bars as the device draws them: a dark thumb on a light track, with
+// arrow buttons at the ends, so where the thumb stands reads at a glance. (A
+// desktop style may draw the thumb lighter than its track, which reads as a
+// thumb at the other end.)
+class DeviceScrollBarStyle : public QProxyStyle {
+ public:
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    const bool enabled = (bar->state & State_Enabled) != 0;
+    const bool horizontal = bar->orientation == Qt::Horizontal;
+    auto pressed = [bar](SubControl part) {
+      return (bar->activeSubControls & part) && (bar->state & State_Sunken);
+    };
+    painter->save();
+    painter->fillRect(bar->rect, kTrack);
+    for (SubControl part : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
+      if (!(bar->subControls & part)) continue;
+      QRect r = proxy()->subControlRect(CC_ScrollBar, bar, part, widget);
+      painter->fillRect(r, pressed(part) ? kButtonDown : kButton);
+      painter->setPen(kEdge);
+      painter->drawRect(r.adjusted(0, 0, -1, -1));
+      QStyleOption arrow = *bar;
+      arrow.rect = r.adjusted(2, 2, -2, -2);
+      arrow.state &= ~(State_Sunken | State_MouseOver);
+      PrimitiveElement element = horizontal ? (part == SC_ScrollBarSubLine ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight)
+                                            : (part == SC_ScrollBarSubLine ? PE_IndicatorArrowUp : PE_IndicatorArrowDown);
+      proxy()->drawPrimitive(element, &arrow, painter, widget);
+    }
+    if ((bar->subControls & SC_ScrollBarSlider) && bar->maximum > bar->minimum) {
+      QRect thumb = proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+      painter->fillRect(thumb, !enabled ? kButton : pressed(SC_ScrollBarSlider) ? kThumbDown : kThumb);
+      painter->setPen(kEdge);
+      painter->drawRect(thumb.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+  }
+
+ private:
+  static inline const QColor kTrack{0xE8, 0xE8, 0xE8};
+  static inline const QColor kButton{0xD4, 0xD4, 0xD4};
+  static inline const QColor kButtonDown{0xA8, 0xA8, 0xA8};
+  static inline const QColor kThumb{0x84, 0x84, 0x84};
+  static inline const QColor kThumbDown{0x60, 0x60, 0x60};
+  static inline const QColor kEdge{0x50, 0x50, 0x50};
+};
+
+void UseDeviceScrollBars(QAbstractScrollArea* area) {
+  static QStyle* style = [] {
+    auto* s = new DeviceScrollBarStyle;
+    s->setParent(qApp);
+    return s;
+  }();
+  area->verticalScrollBar()->setStyle(style);
+  area->horizontalScrollBar()->setStyle(style);
 }
 
 // The multi-line edit, with the block geometry the plain-text edit keeps to
@@ -147,6 +212,7 @@ bool CEdit::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id)
     p->document()->setDocumentMargin(1);
     p->setReadOnly((style & ES_READONLY) != 0);
     if (style & ES_READONLY) p->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    UseDeviceScrollBars(p);
     w = p;
   } else {
     auto* l = new QLineEdit(ParentWidget(parent));
@@ -383,6 +449,7 @@ bool CListBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned 
   list->setFont(DialogFont());
   list->setSortingEnabled((style & LBS_SORT) != 0);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
+  UseDeviceScrollBars(list);
   Attach(list, parent, id);
   QObject::connect(list, &QListWidget::itemSelectionChanged, [this] {
     if (!settingText()) Notify(this, LBN_SELCHANGE);
@@ -602,4 +669,48 @@ void BuildTemplateControls(CWnd* host, const DlgTemplate& tmpl, std::vector<std:
     FitTextWidth(control.get());
     controls.push_back(std::move(control));
   }
+}
+
+bool GetScrollBarLook(CWnd* control, ScrollBarLook* look) {
+  auto* area = control ? qobject_cast<QAbstractScrollArea*>(control->Widget()) : nullptr;
+  QScrollBar* bar = area ? area->verticalScrollBar() : nullptr;
+  if (!bar || !bar->isVisible() || !look) return false;
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  option.singleStep = bar->singleStep();
+  option.upsideDown = bar->invertedAppearance();
+  option.subControls = QStyle::SC_All;
+  QStyle* style = bar->style();
+  QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+  QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  QImage picture(bar->size(), QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  bar->render(&picture);
+  // Down the middle of the bar, inside the thumb's edges and outside them.
+  int x = bar->width() / 2;
+  long thumbSum = 0, trackSum = 0;
+  int thumbCount = 0, trackCount = 0;
+  for (int y = groove.top(); y <= groove.bottom(); ++y) {
+    int grey = qGray(picture.pixel(x, y));
+    if (y > thumb.top() + 1 && y < thumb.bottom() - 1) {
+      thumbSum += grey;
+      ++thumbCount;
+    } else if (y < thumb.top() - 1 || y > thumb.bottom() + 1) {
+      trackSum += grey;
+      ++trackCount;
+    }
+  }
+  look->trackTop = groove.top() - groove.top();
+  look->trackBottom = groove.bottom() - groove.top();
+  look->thumbTop = thumb.top() - groove.top();
+  look->thumbBottom = thumb.bottom() - groove.top();
+  look->thumbBrightness = thumbCount ? static_cast<int>(thumbSum / thumbCount) : -1;
+  look->trackBrightness = trackCount ? static_cast<int>(trackSum / trackCount) : -1;
+  return true;
 }

@@ -119,6 +119,16 @@ class CComboBox : public CWnd {
 // (the desktop's face is wider than the device's), within its parent.
 void FitTextWidth(CWnd* control);
 
+// Test hook: how a control's vertical scroll bar looks now. Places are pixels
+// down the track (0 is its top, next to the up arrow); brightness is the mean
+// grey (0-255) down the middle of the thumb and of the track beside it (-1
+// when none of it shows). False when the control shows no scroll bar.
+struct ScrollBarLook {
+  int trackTop = 0, trackBottom = 0, thumbTop = 0, thumbBottom = 0;
+  int thumbBrightness = -1, trackBrightness = -1;
+};
+bool GetScrollBarLook(CWnd* control, ScrollBarLook* look);
+
 // Builds the controls of a template inside host, scaled from dialog units,
 // and keeps them in controls (owned). Control kinds map to the classes above.
 void BuildTemplateControls(CWnd* host, const DlgTemplate& tmpl, std::vector<std::unique_ptr<CWnd>>& controls);

@@ -66,5 +66,9 @@ class PlatformWindow : public QWidget {
 // tree is being torn down).
 extern int g_windowTeardown;
 
+// A wheel turn over widget: its window and then that window's parents are
+// asked (OnMouseWheel); true when one of them took it.
+bool DeliverWheel(QWidget* widget, int delta);
+
 // Qt key to virtual-key code (0: a key the reader has no code for).
 unsigned VirtualKeyFromQt(int qtKey);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVariant>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/codepage.h"
@@ -358,6 +359,27 @@ bool CWnd::SendCommand(unsigned id, unsigned code) {
 bool CWnd::OnCmdMsg(unsigned id, unsigned code, CCmdUI* ui) {
   if (ui) return OnUpdateCommand(ui);
   return OnCommand(id, code);
+}
+
+bool DeliverWheel(QWidget* widget, int delta) {
+  if (g_windowTeardown > 0 || delta == 0) return false;
+  for (CWnd* wnd = CWnd::FromWidget(widget); wnd; wnd = wnd->GetParent()) {
+    if (wnd->OnMouseWheel(delta)) return true;
+  }
+  return false;
+}
+
+void SendMouseWheel(CWnd* wnd, int delta) {
+  if (!wnd || !wnd->Widget()) return;
+  QWidget* w = wnd->Widget();
+  QPoint middle = w->rect().center();
+  QWidget* target = w->childAt(middle);
+  if (!target) target = w;
+  QPointF local = target->mapFrom(w, middle);
+  QPointF global = w->mapToGlobal(QPointF(middle));
+  QWheelEvent event(local, global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QApplication::sendEvent(target, &event);
 }
 
 bool CWnd::HasBackBuffer() const { return m_backBuffer != nullptr; }

@@ -93,6 +93,11 @@ class CWnd {
   virtual void OnLButtonUp(CPoint point) {}
   virtual void OnSetFocus() {}
   virtual void OnKillFocus(CWnd* newFocus) {}
+  // WM_MOUSEWHEEL: delta in 120ths of a notch, positive when the wheel turns
+  // away from the user. The window under the pointer asks itself and then its
+  // parents; true when one of them took it (otherwise the window under the
+  // pointer scrolls as it would).
+  virtual bool OnMouseWheel(int delta) { return false; }
   // WM_HELP (F1, or the Help command); true when handled.
   virtual bool OnHelp() { return false; }
   // The window is being closed by the user; false keeps it open.
@@ -135,6 +140,10 @@ class CWnd {
 // delivered). Returns the observer it replaces.
 using CommandObserver = std::function<void(CWnd* target, unsigned id, bool posted)>;
 CommandObserver SetCommandObserver(CommandObserver observer);
+
+// Test hook: turns the mouse wheel by delta (120 a notch) over the middle of
+// the window, delivered as a real turn is: to the widget under that point.
+void SendMouseWheel(CWnd* wnd, int delta);
 
 // Virtual-key codes the reader's keys use.
 enum : unsigned {

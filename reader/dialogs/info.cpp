@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/device.h"
 #include "platform/msgbox.h"
 #include "reader/db/bible_list.h"
 #include "reader/db/companion.h"
@@ -44,7 +45,14 @@ void CInfoAbout::DoDataExchange(CDataExchange* pDX) {
 }
 
 CInfoCopyrights::CInfoCopyrights(DatabaseEntry* selected) : CCaptionedPropertyPg(IDD_COPYRIGHTS) {
-  if (selected) NoticeText = GetCopyrightText(*selected) + L"\r\n\r\nBible Path:\r\n" + selected->path;
+  if (selected) {
+    NoticeText = GetCopyrightText(*selected) + L"\r\n\r\nBible Path:\r\n" + selected->path;
+    // Where the file is on this computer, for whoever copies or replaces it.
+    std::string host;
+    if (HasDeviceRoot() && MapDevicePath(WideToCp1252(selected->path), &host)) {
+      NoticeText += L"\r\n\r\nOn this computer:\r\n" + Utf8ToWide(host);
+    }
+  }
   ShownText = NoticeText;
 }
 

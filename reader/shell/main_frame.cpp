@@ -1,5 +1,7 @@
 #include "reader/shell/main_frame.h"
 
+#include "platform/codepage.h"
+#include "platform/device.h"
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
 #include "platform/qt/shell.h"
@@ -58,7 +60,11 @@ int CMainFrame::OnCreate() {
 
   RefreshBibleList();
   if (m_bibles.GetCount() == 0) {
-    MessageBox(LoadString(IDS_NO_BIBLES), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+    // The message names the device's folder; the user acts on the host's.
+    std::wstring text = LoadString(IDS_NO_BIBLES);
+    std::string folder = BibleProjectFolder();
+    if (!folder.empty()) text += L"\r\n\r\nOn this computer that folder is:\r\n" + Utf8ToWide(folder);
+    MessageBox(text, LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
     return -1;
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -342,6 +343,31 @@ void CReaderView::OnLButtonDown(CPoint point) { readerState.HighlightFind = 0; }
 void CReaderView::OnKillFocus(CWnd* newFocus) {
   // Keys always reach the view: it takes the focus back from its text control.
   if (newFocus == &m_textControl) SetFocus();
+}
+
+bool CReaderView::OnMouseWheel(int delta) {
+  // A notch is 120; finer wheels add up to one. Turning away from the reader
+  // goes back, as scrolling up does; each notch runs the verse command, so
+  // the location bar and the saved place follow the text.
+  constexpr int kNotch = 120;
+  constexpr int kMostNotches = 24;  // one turn of the wheel is never more than two windows
+  m_wheelDelta += std::clamp(delta, -kNotch * kMostNotches, kNotch * kMostNotches);
+  int notches = m_wheelDelta / kNotch;
+  m_wheelDelta -= notches * kNotch;
+  if (!BibleOpen) {
+    m_wheelDelta = 0;
+    return true;
+  }
+  Move move = notches > 0 ? Move::PrevVerse : Move::NextVerse;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    // At either end of the text the wheel stops quietly.
+    if (!CanMove(move)) {
+      m_wheelDelta = 0;
+      break;
+    }
+    SendCommand(move == Move::PrevVerse ? ID_PREV_VERSE : ID_NEXT_VERSE);
+  }
+  return true;
 }
 
 void CReaderView::OnTimer(unsigned id) {

@@ -81,6 +81,8 @@ class CReaderView : public CFontEditView {
   void OnLButtonDown(CPoint point) override;
   void OnKillFocus(CWnd* newFocus) override;
   void OnTimer(unsigned id) override;
+  // One notch of the wheel moves one verse, as the verse commands do.
+  bool OnMouseWheel(int delta) override;
 
  private:
   void ClearSelectionState();
@@ -103,4 +105,9 @@ class CReaderView : public CFontEditView {
   bool m_narrowView = false;
   std::wstring m_drawnTitle;
   bool m_refreshing = false;
+  // The open Bible's title and display name, kept when its entry is gone
+  // from a new listing of the Bibles.
+  std::wstring m_openTitle;
+  std::wstring m_openDisplayName;
+  int m_wheelDelta = 0;  // wheel turns short of a notch, added up
 };

@@ -160,6 +160,15 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
     case ID_VERSE_PLUS:
       if (RequireBible()) OpenNavigator(2);
       return true;
+    case ID_FIND_NEXT:
+    case ID_FIND_NEXT_BUTTON:
+      // Find Next needs the search engine, which this build does not have:
+      // nothing further is found, and that beeps as a Find Next without a hit.
+      if (RequireBible()) {
+        LastFindFound = false;
+        Beep();
+      }
+      return true;
     default: return false;
   }
 }
@@ -189,8 +198,7 @@ bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
     case ID_VERSE_MINUS:
     case ID_ADD_BOOKMARK:
     case ID_BOOKMARKS: ui->Enable(BibleOpen); return true;
-    case ID_FIND_NEXT:
-    case ID_FIND_NEXT_BUTTON: ui->Enable(BibleOpen && LastFindFound); return true;
+    case ID_FIND_NEXT: ui->Enable(BibleOpen && LastFindFound); return true;
     case ID_GREEK_FONT: ui->Enable(m_kind == 2 || m_kind == 3); return true;
     case ID_PARSING_WINDOW:
       ui->Enable(documentId == 12 || documentId == 16 || companionKind == 1 || companionKind == 2 ||
@@ -208,7 +216,8 @@ bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
     case ID_DAILY_READING:
     case ID_PREFERENCES:
     case ID_BACK:
-    case ID_FIND_BUTTON: ui->Enable(true); return true;
+    case ID_FIND_BUTTON:
+    case ID_FIND_NEXT_BUTTON: ui->Enable(true); return true;
     default: return false;
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/device.h"
 #include "platform/qt/app.h"
@@ -81,15 +82,28 @@ TEST_F(PlatformWindowTest, WaitCursorCountNeverDropsBelowZero) {
   app.EndWaitCursor();
 }
 
-TEST_F(PlatformWindowTest, MissingProgramOrHelpPageIsFileNotFound) {
-  TempDir dir;
+TEST_F(PlatformWindowTest, HelpViewerOpensThePageShippedWithTheProgram) {
+  TempDir dir;  // a device without a help page of its own
   ASSERT_TRUE(SetDeviceRoot(dir.path()));
+  std::vector<std::string> opened;
+  SetDocumentOpenHook([&](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  });
   int error = 0;
   EXPECT_FALSE(CreateProcess(L"\\Windows\\nothing.exe", L"", &error));
   EXPECT_EQ(error, 2);
   error = 0;
-  EXPECT_FALSE(CreateProcess(L"PegHelp.exe", L"Vellicor30.htm", &error));
+  EXPECT_TRUE(CreateProcess(L"PegHelp.exe", L"Vellicor30.htm", &error));
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(opened[0]),
+            std::filesystem::canonical(std::string(VELLICOR_BINARY_DIR) + "/help/Vellicor30.htm"))
+      << "the page beside the program in the build tree";
+  EXPECT_FALSE(CreateProcess(L"PegHelp.exe", L"Nothing.htm", &error));
   EXPECT_EQ(error, 2);
+  EXPECT_EQ(opened.size(), 1u);
+  SetDocumentOpenHook(nullptr);
   ClearDeviceRoot();
 }
 

@@ -1,6 +1,7 @@
 // The sheets: the framework's buttons and closing rules, the navigator's page
 // tracking, the preferences and the information sheet.
 #include "gui_fixture.h"
+#include "platform/codepage.h"
 #include "platform/qt/controls.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
@@ -258,10 +259,34 @@ TEST_F(SheetTest, InformationSheetHasOneButtonAndAFixedCopyrightText) {
   int beeps = Beeps();
   Command(ID_BIBLE_COPYRIGHTS);
   EXPECT_EQ(page, 1);
-  EXPECT_EQ(shown, LoadString(3103) + L"\r\n\r\nBible Path:\r\n\\My Documents\\Bible\\KjvBible.pdb");
+  EXPECT_EQ(shown, LoadString(3103) + L"\r\n\r\nBible Path:\r\n\\My Documents\\Bible\\KjvBible.pdb" +
+                       L"\r\n\r\nOn this computer:\r\n" + Utf8ToWide(BiblePath("KjvBible.pdb")));
   EXPECT_FALSE(comboVisible);
   EXPECT_EQ(afterTyping, shown);
   EXPECT_EQ(Beeps(), beeps + 1);
+}
+
+TEST_F(SheetTest, AboutScrollBarThumbStandsWhereTheTextIs) {
+  StartReader();
+  ScrollBarLook top, end;
+  bool shown = false;
+  SetModalHook([&](CWnd& window) {
+    auto& sheet = dynamic_cast<CPropertySheet&>(window);
+    auto* edit = Control<CEdit>(sheet, IDC_BANNER);
+    shown = GetScrollBarLook(edit, &top);
+    edit->SetSel(edit->GetWindowTextLength(), -1);
+    edit->ScrollCaret();
+    GetScrollBarLook(edit, &end);
+    sheet.PressButton(IDOK);
+  });
+  Command(ID_APP_ABOUT);
+  ASSERT_TRUE(shown) << "the banner is longer than its box";
+  EXPECT_EQ(top.thumbTop, top.trackTop) << "the text at the top, the thumb at the top";
+  EXPECT_LT(top.thumbBottom, top.trackBottom);
+  EXPECT_LT(top.thumbBrightness + 60, top.trackBrightness) << "the thumb stands out darker than its track";
+  EXPECT_EQ(end.thumbBottom, end.trackBottom) << "the text at its end, the thumb at the bottom";
+  EXPECT_GT(end.thumbTop, end.trackTop);
+  EXPECT_LT(end.thumbBrightness + 60, end.trackBrightness);
 }
 
 TEST_F(SheetTest, VersionTenBibleShowsItsOwnNotice) {

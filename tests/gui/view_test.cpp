@@ -118,6 +118,54 @@ TEST_F(ViewTest, ArrowKeysScrollAndPageKeysPageByVisibleVerses) {
   EXPECT_EQ(Beeps(), 1);
 }
 
+TEST_F(ViewTest, WheelMovesOneVerseANotchAndTheShownAndSavedPlaceFollow) {
+  StartAt(1, 1, 30, {{1, 1}, {1, 2}});
+  CEdit& text = View().TextControl();
+  SendMouseWheel(&text, -120);  // turned toward the reader: on
+  EXPECT_EQ(readerState.ShownVerse, 31);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 1:31");
+  EXPECT_EQ(GetProfileInt("Settings", "Verse", -1), 31);
+  EXPECT_EQ(ControlText().rfind(L"31 Verse 1.1.31 ", 0), 0u) << "what is seen starts at the shown verse";
+  EXPECT_EQ(text.GetFirstVisibleLine(), 0) << "the text itself is not scrolled";
+  SendMouseWheel(&text, -120);  // on into the next chapter
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 2:1");
+  EXPECT_EQ(GetProfileInt("Settings", "Chapter", -1), 2);
+
+  // A fine wheel: turns short of a notch add up to one.
+  SendMouseWheel(&text, 40);
+  SendMouseWheel(&text, 40);
+  EXPECT_EQ(readerState.ShownChapter, 2);
+  SendMouseWheel(&text, 40);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 1:31");
+  SendMouseWheel(&text, 240);  // two notches in one turn
+  EXPECT_EQ(readerState.ShownVerse, 29);
+  SendMouseWheel(&View(), -120);  // over the view's margin as over its text
+  EXPECT_EQ(readerState.ShownVerse, 30);
+
+  // At the start of the text the wheel stops, quietly.
+  GoTo(1, 1, 2);
+  SendMouseWheel(&text, 360);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 1:1");
+  EXPECT_EQ(Beeps(), 0);
+  SendMouseWheel(&text, -120);
+  EXPECT_EQ(readerState.ShownVerse, 2) << "nothing of the turns past the start is kept";
+}
+
+TEST_F(ViewTest, FindNextButtonIsAlwaysEnabledAndActsAsFindNext) {
+  StartAt(1, 1, 1, {{1, 1}});
+  Pump();
+  CCeCommandBar& bar = Frame().CommandBar();
+  EXPECT_TRUE(bar.IsButtonEnabled(ID_FIND_NEXT_BUTTON));
+  EXPECT_FALSE(Enabled(View(), ID_FIND_NEXT)) << "the menu's Find Next keeps its own rule";
+  ASSERT_TRUE(bar.ClickButton(ID_FIND_NEXT_BUTTON));
+  EXPECT_EQ(Beeps(), 1) << "nothing further found: the beep, no message";
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(readerState.ShownVerse, 1);
+  View().BibleOpen = false;
+  Command(ID_FIND_NEXT_BUTTON);
+  EXPECT_EQ(Beeps(), 2);
+}
+
 TEST_F(ViewTest, CountVisibleVersesIsNeverBelowOne) {
   StartAt(1, 1, 1, {{1, 1}});
   View().TextControl().SetWindowText(L"");
@@ -277,6 +325,20 @@ TEST_F(ViewTest, HelpStartsTheHelpViewerWithOurPage) {
   EXPECT_EQ(started[0].first, L"PegHelp.exe");
   EXPECT_EQ(started[0].second, L"Vellicor30.htm");
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ViewTest, HelpOpensThePageShippedWithTheProgramNotTheDevicesCopy) {
+  StartAt(1, 1, 1, {{1, 1}});
+  std::vector<std::string> opened;
+  SetDocumentOpenHook([&](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  });
+  Command(ID_HELP);
+  SetDocumentOpenHook(nullptr);
+  ASSERT_EQ(opened.size(), 1u) << "the device has no help page; the program has";
+  EXPECT_EQ(opened[0], FindHelpPage(L"Vellicor30.htm"));
+  EXPECT_EQ(opened[0].find(dir_->path()), std::string::npos);
 }
 
 TEST_F(ViewTest, MenuHoldsOnlyCommandsThatCanRun) {
