@@ -5,13 +5,72 @@
 
 #include "platform/codepage.h"
 #include "reader/app/reader_state.h"
+#include "reader/db/pdb_file.h"
+#include "reader/db/text_db.h"
 #include "reader/lang/script_kind.h"
+#include "reader/lang/tagged_text.h"
+#include "reader/search/search_db.h"
 
 CDrawnDisplay DrawnDisplay;
 
 namespace {
 constexpr int kWordBuffer = 100;
 constexpr int kTopMargin = 10;
+// The verse shown, read from the Bible opened before this one through the
+// word-index reader and rendered as its own text would be, into the work
+// buffer. The read loads that Bible's header and moves the shown reference:
+// everything it changes of the open text is put back, so the main text is
+// untouched. False (and an empty buffer) when that Bible cannot be read that
+// way or does not hold the verse; *rightToLeft says how its text reads.
+bool ReadPreviousBibleVerse(bool* rightToLeft) {
+  char* out = readerState.WorkBuffer;
+  out[0] = 0;
+  if (!previousDbName[0]) return false;
+  ReaderState& s = readerState;
+  const int savedCompression = dbCompression, savedDocumentId = documentId, savedVersion = documentVersion;
+  const int32_t shown[3] = {s.ShownBook, s.ShownChapter, s.ShownVerse};
+  const int32_t target[6] = {s.CurrBook, s.CurrChapter, s.CurrVerse, s.refHasBook, s.refHasChapter, s.refHasVerse};
+  const bool savedSuppress = suppressFileErrors;
+  static TagList savedTags;  // the main text's tags (too large for the stack)
+  savedTags = tagList;
+  const int savedSlot = composingSlot, savedVerse = composingVerse;
+
+  s.CurrBook = shown[0];
+  s.CurrChapter = shown[1];
+  s.CurrVerse = shown[2];
+  s.refHasBook = s.refHasChapter = s.refHasVerse = 1;
+  suppressFileErrors = true;  // a Bible of another kind is no error here
+  static char verse[kVerseTextLimit + 1];
+  verse[0] = 0;
+  int length = 0;
+  bool ok = SearchDbRun(previousDbName, SearchDbAction::ReadVerse, verse, &length, kVerseTextLimit) != 0 &&
+            s.ShownBook == shown[0] && s.ShownChapter == shown[1] && s.ShownVerse == shown[2];
+  if (ok) {
+    // documentId and the compression are that Bible's now.
+    RenderTaggedLine(out, verse, 0, kTextBufferSize - 2);
+    if (rightToLeft) *rightToLeft = ScriptKind() == 4;
+  }
+
+  suppressFileErrors = savedSuppress;
+  tagList = savedTags;
+  composingSlot = savedSlot;
+  composingVerse = savedVerse;
+  dbCompression = savedCompression;
+  documentId = savedDocumentId;
+  documentVersion = savedVersion;
+  s.ShownBook = shown[0];
+  s.ShownChapter = shown[1];
+  s.ShownVerse = shown[2];
+  s.CurrBook = target[0];
+  s.CurrChapter = target[1];
+  s.CurrVerse = target[2];
+  s.refHasBook = target[3];
+  s.refHasChapter = target[4];
+  s.refHasVerse = target[5];
+  if (!ok) out[0] = 0;
+  return ok;
+}
+
 }  // namespace
 
 void CTextDrawer::SetBox(int boxLeft, int boxTop, int boxWidth, int boxHeight) {
@@ -137,9 +196,13 @@ void CDrawnDisplay::DrawChapter(CWnd* window) {
   }
   regions[0].enabled = false;
   DrawRegion(1, 0, 2, readerState.ChapterText, window);
-  // The lower pane shows the same verse from the Bible opened before; the
-  // word-index reader it needs is not part of this build, so it stays empty.
-  DrawRegion(2, 1, 2, "", window);
+  // The lower pane: the same verse from the Bible opened before, in the
+  // direction its own text reads.
+  bool lowerRightToLeft = false;
+  ReadPreviousBibleVerse(&lowerRightToLeft);
+  rightToLeft = lowerRightToLeft;
+  DrawRegion(2, 1, 2, readerState.WorkBuffer, window);
+  rightToLeft = ScriptKind() == 4;
 }
 
 void CDrawnDisplay::Reset() {

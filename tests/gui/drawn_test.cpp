@@ -6,6 +6,7 @@
 #include "reader/db/text_db.h"
 #include "reader/res/resource_ids.h"
 #include "reader/shell/drawn_display.h"
+#include "tools/builder/word_index_writer.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ TEST_F(GuiTest, HebrewTextIsDrawnRightToLeft) {
   EXPECT_EQ(Frame().GetWindowText(), L"Genesis 1:2 ");
   EXPECT_EQ(GetProfileInt("Settings", "Verse", -1), 2);
   EXPECT_EQ(DrawnDisplay.placedWords[0].text, L"2 ");
+
+  // The wheel reads on in the drawn page as in the text control.
+  SendMouseWheel(&View(), -120);
+  EXPECT_EQ(Frame().GetWindowText(), L"Genesis 1:3 ");
+  EXPECT_EQ(GetProfileInt("Settings", "Verse", -1), 3);
+  EXPECT_EQ(DrawnDisplay.placedWords[0].text, L"3 ");
 }
 
 TEST_F(GuiTest, OrdinaryTextLeavesTheDrawnPath) {
@@ -84,4 +91,54 @@ TEST_F(GuiTest, OrdinaryTextLeavesTheDrawnPath) {
   EXPECT_TRUE(View().TextControl().IsWindowVisible());
   EXPECT_FALSE(View().HasBackBuffer());
   EXPECT_EQ(ControlText().rfind(L"1 bere'shit", 0), 0u);
+}
+
+TEST_F(GuiTest, TwoPanesShowTheSameVerseOfTheBibleOpenedBefore) {
+  // A word-index Bible read first, then the Hebrew text.
+  std::vector<SourceVerse> source;
+  for (const FixtureVerse& v : FixtureChapters({{1, 1}})) source.push_back({v.book, v.chapter, v.verse, v.text, ""});
+  std::string image;
+  WordIndexResult built;
+  ASSERT_TRUE(BuildWordIndexDatabase(source, WordIndexOptions{}, &image, &built));
+  WriteFileBytes(BiblePath("Bible-Fixture.pdb"), image);
+  FixtureOptions options;
+  options.documentId = 22;
+  AddStreamBible("HebrewSample.pdb", HebrewStream(), options);
+  SetSetting("BibleName", "Bible-Fixture");
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(View().BibleOpen);
+  ASSERT_GE(View().SelectBibleByName(L"HebrewSample"), 0);
+  View().RefreshChapter();
+  ASSERT_TRUE(View().DrawnPathShown());
+  std::string mainText = readerState.ChapterText;
+
+  readerState.NewFeature = 1;
+  Key('m');
+  View().RefreshChapter();
+  const DrawnRegion& upper = DrawnDisplay.regions[1];
+  const DrawnRegion& lower = DrawnDisplay.regions[2];
+  ASSERT_TRUE(upper.enabled && lower.enabled);
+  EXPECT_EQ(upper.text, mainText);
+  EXPECT_EQ(lower.text, "1:1 Verse 1.1.1 of the fixture text. ");
+  // The lower pane is drawn in its own half, left to right as its text reads.
+  const std::vector<PlacedWord>& words = DrawnDisplay.placedWords;
+  ASSERT_GE(words.size(), 3u);
+  EXPECT_EQ(words[0].text, L"1:1 ");
+  EXPECT_EQ(words[1].text, L"Verse ");
+  EXPECT_LT(words[0].x, words[1].x);
+  EXPECT_GE(words[0].y, lower.top);
+  EXPECT_EQ(lower.top, View().GetClientRect().Height() / 2);
+  // Nothing of the main text changed.
+  EXPECT_EQ(std::string(readerState.ChapterText), mainText);
+  EXPECT_EQ(documentId, 22);
+  EXPECT_EQ(dbCompression, 4);
+  EXPECT_EQ(View().DrawnTitle(), L"Genesis 1:1 ");
+  EXPECT_TRUE(DrawnDisplay.rightToLeft) << "the main text still reads right to left";
+
+  Command(ID_NEXT_VERSE);
+  EXPECT_EQ(View().DrawnTitle(), L"Genesis 1:2 ");
+  EXPECT_EQ(DrawnDisplay.regions[2].text, "2  Verse 1.1.2 of the fixture text. ");
+  EXPECT_EQ(DrawnDisplay.regions[1].text.rfind("2 vehaarets", 0), std::string::npos);
+  EXPECT_EQ(std::string(readerState.ChapterText).rfind("2 veha'arets", 0), 0u);
+  EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("hebrew_two_panes.png")));
 }
