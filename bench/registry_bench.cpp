@@ -53,7 +53,7 @@ void Lookup(benchmark::State& state) {
   for (auto _ : state) {
     found += reg.Find(keys[i++ % keys.size()], "v") != nullptr;
   }
-  if (found != state.iterations()) state.SkipWithError("a value was not found");
+  if (found != static_cast<size_t>(state.iterations())) state.SkipWithError("a value was not found");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(Lookup)->Arg(5000)->Arg(10000)->Arg(20000)->Complexity();
