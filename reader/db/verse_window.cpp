@@ -33,6 +33,9 @@ constexpr int kComposeLengthLimit = 16370;
 constexpr const char* kChooseVerseNotice = " Please choose a verse contained in this database. \n";
 
 bool bibleOpenedBefore = false;
+// The window shows the text's first record because the place asked for could
+// not be reached; cleared by the next move that lands.
+bool placeNotReached = false;
 char scanLine[kVerseLineSize];
 
 
@@ -244,9 +247,11 @@ int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNa
   currentFileNumber = fileNumber;
   InvalidateTextDb(db);
 
+  placeNotReached = false;
   if (WordIndexBibleOpen() || (pathCopy[0] == 0 && !keepNames)) {
     RefillWindow();
   } else if (!GoToTarget()) {
+    placeNotReached = true;
     if (GoToRecordStart(db, fileNumber, firstTextRecord)) RefillWindow();
   }
 
@@ -363,6 +368,10 @@ bool ScanForTarget() {
 bool GoToTarget() {
   MessageOnceScope onceEach;
   BeginTextOperation();
+  // A verse number too large for a verse is beyond every chapter's end, as a
+  // chapter beyond the book is: it never wraps round to a small one.
+  if (readerState.CurrVerse > 255) readerState.CurrVerse = 255;
+  if (readerState.CurrChapter > 255) readerState.CurrChapter = 255;
   RememberTarget();
   const VerseRef shown = currentRef;
   bool moved = false;
@@ -373,6 +382,7 @@ bool GoToTarget() {
     if (WordIndexBibleOpen()) {
       RefillWindow();
       showNotFound = true;
+      placeNotReached = false;
       return true;
     }
     int file = 0;
@@ -401,6 +411,7 @@ bool GoToTarget() {
       if (!moved) KeepShownPlace(shown);
     }
   }
+  if (moved) placeNotReached = false;
   showNotFound = true;
   return moved;
 }
@@ -524,6 +535,13 @@ void ScrollVerses(int n) {
     ComposeWindowText();
     return;
   }
+  // A person moving on from the first text shown has chosen that place.
+  struct ChosenWhenMoved {
+    VerseRef before = SlotRef(verseWindow.slots[0]);
+    ~ChosenWhenMoved() {
+      if (SlotRef(verseWindow.slots[0]) != before) placeNotReached = false;
+    }
+  } chosenWhenMoved;
   VerseSlot* slots = verseWindow.slots;
   if (n > 0) {
     if (WindowAtEnd()) return;
@@ -639,6 +657,7 @@ void GoToChapterRelative(int n) {
     scanFromLineStart = lastLength > 0 && lastLine[lastLength - 1] == '\n';
     if (ScanForTarget()) {
       showNotFound = true;
+      placeNotReached = false;
       return;
     }
     KeepShownPlace(shown);
@@ -749,6 +768,15 @@ bool TappedSlotAt(int position) {
   return false;
 }
 
+bool WindowShowsVerse() {
+  if ((!openTextDb && !WordIndexBibleOpen()) || placeNotReached) return false;
+  const VerseSlot& top = verseWindow.slots[0];
+  if (SlotPastEnd(top)) return false;
+  constexpr int kLastBook = 84;
+  return top.book >= 1 && top.book <= kLastBook && top.chapter >= 1 && top.chapter <= 255 && top.verse >= 1 &&
+         top.verse <= 255;
+}
+
 void ForgetChapterStarts() { chapterStarts.clear(); }
 
 void ResetVerseWindow() {
@@ -764,5 +792,6 @@ void ResetVerseWindow() {
   currentRef = VerseRef();
   DbDir[0] = 0;
   bibleOpenedBefore = false;
+  placeNotReached = false;
   chapterStarts.clear();
 }

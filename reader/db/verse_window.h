@@ -52,6 +52,11 @@ void ComposeWindowText();
 bool SlotAtTextOffset(int offset, int* slot, int* offsetWithin);
 bool TappedSlotAt(int position);
 
+// True while the window's top line is a verse of the open Bible that the
+// reader reached as asked (not the first text shown because the place asked
+// for could not be read): only then is the place worth saving.
+bool WindowShowsVerse();
+
 // Drops the remembered chapter starts of the open Bible (the next go-to reads
 // from the chapter index's record, as the first go-to of a run does).
 void ForgetChapterStarts();
