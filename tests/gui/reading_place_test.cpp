@@ -1,0 +1,208 @@
+// The reading place a person sees, the place Back returns to and the place
+// saved for the next start agree: paging reads on without skipping, Back goes
+// only to places visited, a Bible that cannot be read never overwrites the
+// saved place, and with no Bible open the keys change nothing.
+#include <filesystem>
+#include <functional>
+
+#include "gui_fixture.h"
+#include "platform/codepage.h"
+#include "platform/registry.h"
+#include "reader/app/reader_state.h"
+#include "reader/db/verse_window.h"
+#include "reader/res/resource_ids.h"
+
+namespace {
+
+int Setting(const char* name) { return GetProfileInt("Settings", name, -999); }
+
+}  // namespace
+
+class ReadingPlaceTest : public GuiTest {
+ protected:
+  void StoreAt(int book, int chapter, int verse) {
+    SetSetting("Book", book);
+    SetSetting("Chapter", chapter);
+    SetSetting("Verse", verse);
+  }
+  int Shown() const { return readerState.ShownVerse; }
+};
+
+// Digits inside verses (Strong's numbers, numbers of the text) are not verses:
+// a page moves exactly as far over a text full of numbers as over the same
+// text with letters in their place.
+TEST_F(ReadingPlaceTest, PagingCountsVersesNotNumbers) {
+  std::vector<FixtureVerse> plain = FixtureChapters({{43, 3}, {43, 4}});
+  std::vector<FixtureVerse> numbered = plain;
+  for (FixtureVerse& v : plain) {
+    for (char& c : v.text) {
+      if (c >= '0' && c <= '9') c = static_cast<char>('a' + (c - '0'));
+    }
+  }
+  for (FixtureVerse& v : numbered) v.text += " G2316 G3056 1 2 3";
+  for (FixtureVerse& v : plain) v.text += " Gcdbf Gdaef b c d";
+  AddBible("KjvBible.pdb", plain);
+  AddBible("NumBible.pdb", numbered);
+  SetSetting("BibleName", "KjvBible");
+  StoreAt(43, 3, 1);
+  ASSERT_TRUE(Start());
+  Key(VK_NEXT);
+  int plainTop = Shown();
+  ASSERT_GT(plainTop, 2) << "a page moves past the verses read";
+  Key(VK_NEXT);
+  int plainSecond = Shown();
+
+  app_.reset();
+  ResetCore();
+  SetSetting("BibleName", "NumBible");
+  StoreAt(43, 3, 1);
+  ASSERT_TRUE(Start());
+  Key(VK_NEXT);
+  EXPECT_EQ(Shown(), plainTop);
+  Key(VK_NEXT);
+  EXPECT_EQ(Shown(), plainSecond);
+}
+
+// Back goes only to places the reader has been; with nothing to go back to
+// it beeps and stays.
+TEST_F(ReadingPlaceTest, BackGoesOnlyToPlacesVisited) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {1, 2}, {1, 3}});
+  StoreAt(1, 1, 5);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Shown(), 5);
+  int beeps = Beeps();
+  Key('e');
+  EXPECT_EQ(Beeps(), beeps + 1) << "a fresh start has nowhere to go back to";
+  EXPECT_EQ(readerState.ShownChapter, 1);
+  EXPECT_EQ(Shown(), 5);
+
+  Command(ID_NEXT_CHAPTER);
+  Command(ID_NEXT_CHAPTER);
+  ASSERT_EQ(readerState.ShownChapter, 3);
+  Command(ID_BACK);
+  EXPECT_EQ(readerState.ShownChapter, 2);
+  EXPECT_EQ(Shown(), 1);
+  Command(ID_BACK);
+  EXPECT_EQ(readerState.ShownChapter, 3);
+}
+
+// A Bible that cannot be read leaves the saved place as it was: put the good
+// file back and the reader opens where the person left off.
+TEST_F(ReadingPlaceTest, UnreadableBibleNeverOverwritesTheSavedPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  auto recordOffset = [](const std::string& bytes, int record) {
+    size_t entry = 78 + 8 * static_cast<size_t>(record);
+    return (static_cast<size_t>(static_cast<unsigned char>(bytes[entry])) << 24) |
+           (static_cast<size_t>(static_cast<unsigned char>(bytes[entry + 1])) << 16) |
+           (static_cast<size_t>(static_cast<unsigned char>(bytes[entry + 2])) << 8) |
+           static_cast<size_t>(static_cast<unsigned char>(bytes[entry + 3]));
+  };
+  const Case kCases[] = {
+      {"half a file", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
+      {"scrambled chapter index",
+       [&](std::string& bytes) {
+         size_t header = recordOffset(bytes, 0);
+         for (size_t i = header + 28; i < header + 28 + 2 * 164; ++i) bytes[i] = static_cast<char>(0x0F);
+       }},
+      {"garbage text records",
+       [&](std::string& bytes) {
+         size_t first = recordOffset(bytes, 1);
+         for (size_t i = first; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) & 0xFF);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AddChaptersBible("KjvBible.pdb", {{1, 1}, {1, 2}, {19, 119}, {43, 3}, {43, 4}});
+    std::string path = BiblePath("KjvBible.pdb");
+    std::string good = ReadFileBytes(path);
+    std::string bad = good;
+    c.damage(bad);
+    WriteFileBytes(path, bad);
+    StoreAt(43, 3, 16);
+    ASSERT_TRUE(Start());
+    Pump();
+    EXPECT_EQ(Setting("Book"), 43);
+    EXPECT_EQ(Setting("Chapter"), 3);
+    EXPECT_EQ(Setting("Verse"), 16);
+    app_.reset();
+    ResetCore();
+
+    WriteFileBytes(path, good);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(readerState.ShownBook, 43);
+    EXPECT_EQ(readerState.ShownChapter, 3);
+    EXPECT_EQ(Shown(), 16);
+    app_.reset();
+    ResetCore();
+  }
+}
+
+// A stored verse too large for a verse number is out of range like a chapter
+// beyond the book: it never wraps round to a verse nobody read.
+TEST_F(ReadingPlaceTest, StoredVerseAboveTheRangeDoesNotWrap) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {1, 2}, {43, 3}, {43, 4}});
+  struct Case {
+    int book, chapter, verse;
+    int wantChapter, wantVerse;
+  };
+  const Case kCases[] = {{43, 3, 272, 4, 1}, {1, 1, 9999, 2, 1}, {1, 1, 256, 2, 1}};
+  for (const Case& c : kCases) {
+    StoreAt(c.book, c.chapter, c.verse);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(readerState.ShownChapter, c.wantChapter) << c.verse;
+    EXPECT_EQ(Shown(), c.wantVerse) << c.verse;
+    EXPECT_EQ(Setting("Verse"), c.wantVerse) << c.verse;
+    app_.reset();
+    ResetCore();
+  }
+}
+
+// With no Bible open the keys that move or redraw beep and leave the view
+// and the location bar as they were.
+TEST_F(ReadingPlaceTest, KeysWithoutABibleBeepAndChangeNothing) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}});
+  AddChaptersBible("WebBible.pdb", {{1, 1}});
+  ASSERT_TRUE(Start());
+  ASSERT_FALSE(View().BibleOpen);
+  std::wstring text = ControlText();
+  std::wstring location = LocationButtonText();
+  const unsigned kKeys[] = {VK_LEFT, VK_RIGHT, 'E', 'e', 'A', 'V', 'S', 'P', 'N', 'K', 'H'};
+  for (unsigned key : kKeys) {
+    int beeps = Beeps();
+    Key(key);
+    EXPECT_EQ(Beeps(), beeps + 1) << "key " << key;
+    EXPECT_EQ(ControlText(), text) << "key " << key;
+    EXPECT_EQ(LocationButtonText(), location) << "key " << key;
+  }
+  Command(ID_BACK);
+  EXPECT_EQ(ControlText(), text);
+  EXPECT_EQ(Setting("Book"), -999);
+}
+
+// After the Bibles are listed again (files added or removed) the open Bible
+// is found again by its path: the header, the saved name and the next start
+// stay with it.
+TEST_F(ReadingPlaceTest, ListingTheBiblesAgainKeepsTheOpenBible) {
+  AddChaptersBible("KjvBible.pdb", {{43, 3}});
+  AddChaptersBible("WebBible.pdb", {{43, 3}});
+  SetSetting("BibleName", "WebBible");
+  StoreAt(43, 3, 16);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(LocationButtonText(), L"WebBible - John 3:16");
+
+  AddChaptersBible("AsvBible.pdb", {{43, 3}});
+  Command(ID_BIBLE);
+  Pump();
+  GoTo(43, 3, 17);
+  EXPECT_EQ(LocationButtonText(), L"WebBible - John 3:17");
+  EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "WebBible");
+
+  std::filesystem::remove(BiblePath("KjvBible.pdb"));
+  Command(ID_BIBLE);
+  Pump();
+  GoTo(43, 3, 18);
+  EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "WebBible");
+}
