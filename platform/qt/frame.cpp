@@ -2,6 +2,7 @@
 #include "platform/qt/frame.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <map>
@@ -101,6 +103,20 @@ bool CCeCommandBar::InsertMenuBar(const MenuTemplate& menu) {
     }
     QObject::connect(popupMenu, &QMenu::aboutToShow, [this] {
       if (GetParent()) UpdateCommandUI(GetParent());
+    });
+    // The menu holds the mouse while it is open, so the button never hears
+    // the pointer leave: once the menu has closed it is drawn at rest again
+    // unless the pointer really is over it.
+    QObject::connect(popupMenu, &QMenu::aboutToHide, button, [button] {
+      QTimer::singleShot(0, button, [button] {
+        button->setDown(false);
+        if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+          QEvent leave(QEvent::Leave);
+          QApplication::sendEvent(button, &leave);
+          button->setAttribute(Qt::WA_UnderMouse, false);
+        }
+        button->update();
+      });
     });
     button->setMenu(popupMenu);
     impl_->layout->insertWidget(at++, button);
