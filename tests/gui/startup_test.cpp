@@ -1,7 +1,5 @@
 // Start-up: the Bible list, the restored and saved reading position, the
 // title, and what the reader does with bad settings or missing files.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +9,7 @@
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/res/resource_ids.h"
+#include "support/run_tool.h"
 
 namespace {
 
@@ -24,15 +23,11 @@ struct ReaderRun {
 // Runs the real reader program on the offscreen platform (its message boxes
 // then go to standard error).
 ReaderRun RunReader(const std::string& args) {
-  ReaderRun run;
   std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(VELLICOR_READER_PROGRAM) + "' " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  ToolRun ran = RunCommand(command);
+  ReaderRun run;
+  run.status = ran.status;
+  run.output = std::move(ran.out);
   return run;
 }
 

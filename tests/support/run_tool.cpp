@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-ToolRun RunTool(const std::string& args) {
-  std::string command = std::string("'") + VELLICOR_DB_TOOL + "' " + args + " 2>/dev/null";
+ToolRun RunCommand(const std::string& command) {
   ToolRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -17,4 +16,8 @@ ToolRun RunTool(const std::string& args) {
   int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+ToolRun RunTool(const std::string& args) {
+  return RunCommand(std::string("'") + VELLICOR_DB_TOOL + "' " + args + " 2>/dev/null");
 }

@@ -12,3 +12,6 @@ struct ToolRun {
 // Runs the built vellicor-db with `args` (already quoted for the shell);
 // stderr is dropped.
 ToolRun RunTool(const std::string& args);
+
+// Runs a shell command line and keeps what it writes on stdout.
+ToolRun RunCommand(const std::string& command);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,14 +26,10 @@ FullRun RunToolFully(const std::string& args, const std::string& before = "") {
   TempDir dir;
   std::string errPath = dir.File("stderr");
   std::string command = before + "timeout 20 '" + VELLICOR_DB_TOOL + "' " + args + " 2>'" + errPath + "'";
+  ToolRun ran = RunCommand(command);
   FullRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = ran.status;
+  run.out = std::move(ran.out);
   run.err = ReadFileBytes(errPath);
   return run;
 }
