@@ -182,13 +182,28 @@ TEST(VellicorDbTool, RecordTextSizeStaysWithinWhatTheReaderKeeps) {
 
 // info reads the header, the record list and the records it describes, not
 // the whole file: a 5 GB (sparse) file is described within a small memory limit.
+// The memory limit: 1.5 GB of address space, or, under AddressSanitizer
+// (which reserves terabytes of it), 1.5 GB for any one allocation.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELLICOR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLICOR_TEST_ASAN 1
+#endif
+#endif
+#ifdef VELLICOR_TEST_ASAN
+constexpr char kMemoryLimit[] = "ASAN_OPTIONS=\"$ASAN_OPTIONS:max_allocation_size_mb=1500:allocator_may_return_null=0\" ";
+#else
+constexpr char kMemoryLimit[] = "ulimit -v 1500000; ";
+#endif
+
 TEST(VellicorDbTool, InfoReadsOnlyWhatItDescribes) {
   TempDir dir;
   WriteFileBytes(dir.File("src.txt"), kSource);
   std::string pdb = dir.File("huge.pdb");
   ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(pdb)).status, 0);
   ASSERT_EQ(truncate(pdb.c_str(), 5LL << 30), 0);
-  FullRun info = RunToolFully("info " + Quote(pdb), "ulimit -v 1500000; ");
+  FullRun info = RunToolFully("info " + Quote(pdb), kMemoryLimit);
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_TRUE(HasLine(info.out, "fileSize=5368709120")) << info.out;
   EXPECT_TRUE(HasLine(info.out, "dbVersion=9")) << info.out;
