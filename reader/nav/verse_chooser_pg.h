@@ -1,0 +1,48 @@
+// The navigator's "Verse-" page: three book lists (Old Testament, New
+// Testament, Apocrypha), the chapter and verse typed in two edits, the
+// testament buttons, a double tap that goes to chapter 1 verse 1 and the
+// verse history drop-down.
+#pragma once
+
+#include <string>
+
+#include "reader/nav/property_sheet.h"
+
+// Control ids of dialog 1009.
+enum : unsigned {
+  IDC_VC_BOOKS_OT = 2042,
+  IDC_VC_BOOKS_NT = 2043,
+  IDC_VC_BOOKS_AP = 2044,
+  IDC_VC_BOOK_NAME = 2047,
+  IDC_VC_NEW_TESTAMENT = 2049,
+  IDC_VC_APOCRYPHA = 2050,
+  IDC_VC_HISTORY_LIST = 2051,
+  IDC_VC_HISTORY = 2057,
+  IDC_VC_OPTIONS = 2079,
+  IDC_VC_VERSE = 3042,
+  IDC_VC_CHAPTER = 3043,
+  IDC_VC_OLD_TESTAMENT = 3054,
+};
+
+class CNavigatorVerseChooser : public CNavigatorPg {
+ public:
+  CNavigatorVerseChooser();
+  ~CNavigatorVerseChooser() override;
+
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  bool OnKillActive() override;
+  void OnOK() override;
+  bool OnCommand(unsigned id, unsigned code) override;
+
+  CComboBox* m_history = nullptr;
+  CListBox* m_apocrypha = nullptr;
+  CListBox* m_newTestament = nullptr;
+  CListBox* m_oldTestament = nullptr;
+  int ChosenChapter;
+  int ChosenVerse;
+  int Testament = -1;  // 0 Old Testament, 1 New Testament, 2 Apocrypha
+  std::wstring BookName;
+  int ChosenBook;
+  bool ValidatePending = false;
+};
