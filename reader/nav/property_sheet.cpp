@@ -8,6 +8,7 @@
 #include "platform/qt/shell.h"
 #include "reader/db/bible_list.h"
 #include "reader/db/discovery.h"
+#include "reader/nav/navigator_sheet.h"
 #include "reader/res/resource_ids.h"
 #include "reader/res/resources.h"
 
@@ -112,26 +113,4 @@ bool CNavigatorPg::IsActivePage() const {
   if (PageActive) return true;
   if (CNavigator* navigator = GetNavigator()) return navigator->IsCurrentPage(this);
   return false;
-}
-
-CNavigator::CNavigator(CReaderView* view, int startPage)
-    : CPropertySheetEx(startPage, true), m_view(view), CurrentPage(startPage) {}
-
-void CNavigator::SetCurrentPage(const CPropertyPage* page) {
-  CurrentPage = -1;
-  for (int i = 0; i < GetPageCount() && i < 5; ++i) {
-    if (GetPage(i) == page) CurrentPage = i;
-  }
-}
-
-bool CNavigator::IsCurrentPage(const CPropertyPage* page) const {
-  for (int i = 1; i <= 3 && i < GetPageCount(); ++i) {
-    if (GetPage(i) == page) return CurrentPage == i;
-  }
-  return false;
-}
-
-bool CNavigator::OnHelp() {
-  CreateProcess(L"PegHelp.exe", L"Vellicor30.htm");
-  return true;
 }

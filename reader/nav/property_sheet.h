@@ -1,15 +1,15 @@
 // The base classes of every modal sheet of the reader: CPropertySheetEx (the
 // full-screen sheet with a command bar of text buttons whose labels depend on
 // the start page), CCaptionedPropertyPg (a page with a bold heading in control
-// 2001 and the closing rules) and, for the navigator, CNavigatorPg and
-// CNavigator, which remember which page the user was on.
+// 2001 and the closing rules) and CNavigatorPg, the base of the navigator's
+// pages, which tells whether it is the page in use (the navigator itself,
+// CNavigator, is in navigator_sheet.h).
 #pragma once
 
+#include "platform/msgbox.h"  // IDOK, IDCANCEL: the results of a sheet
 #include "platform/qt/frame.h"
 #include "platform/qt/gdi.h"
 #include "platform/qt/sheet.h"
-
-class CReaderView;
 
 class CPropertySheetEx : public CPropertySheet {
  public:
@@ -55,17 +55,4 @@ class CNavigatorPg : public CCaptionedPropertyPg {
   bool IsActivePage() const;
 
   bool PageActive = false;
-};
-
-// The navigator: its five pages (Bible, Verse-, Verse+, Bookmarks, Search)
-// are added in that order by the classes that build them.
-class CNavigator : public CPropertySheetEx {
- public:
-  CNavigator(CReaderView* view, int startPage);
-  void SetCurrentPage(const CPropertyPage* page);
-  bool IsCurrentPage(const CPropertyPage* page) const;
-  bool OnHelp() override;
-
-  CReaderView* m_view;
-  int CurrentPage;
 };

@@ -3,11 +3,18 @@
 //                        $VELLICOR_DEVICE, else ~/.local/share/vellicor/device,
 //                        created on first start); one reader runs per device
 //   --scale N            window scale, default 2 (the screen is 240 x 320)
-//   --screenshot F.png   start, save the window after the first shown text, exit
+//   --command ID         after start-up, post command ID (such as 2003,
+//                        "Verse+...") as a menu choice would; repeatable, the
+//                        commands are posted in the order given
+//   --screenshot F.png   start, save the top-most window (the main window, or
+//                        a sheet that is open, such as the Bible chooser) once
+//                        the reader waits for input, and exit
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
@@ -18,9 +25,28 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: vellicor [--device DIR] [--scale N] [--screenshot FILE.png]\n");
-  return 2;
+// The usage text: on standard output when asked for (--help, status 0),
+// on standard error after a wrong argument (status 2).
+int Usage(bool asked = false) {
+  std::fprintf(asked ? stdout : stderr,
+               "usage: vellicor [--device DIR] [--scale N] [--command ID]... [--screenshot FILE.png]\n"
+               "  --device DIR         the device folder (else $VELLICOR_DEVICE, else the default one)\n"
+               "  --scale N            window scale 1-8, default 2 (the screen is 240 x 320)\n"
+               "  --command ID         after start-up, post the command ID (for example 2003, Verse+...)\n"
+               "                       as a menu choice would; repeatable\n"
+               "  --screenshot F.png   save the top-most window (an open sheet included) once the reader\n"
+               "                       waits for input, then end\n");
+  return asked ? 0 : 2;
+}
+
+// A command id: a whole number 1-65535.
+bool ParseCommand(const char* text, unsigned* id) {
+  char* end = nullptr;
+  errno = 0;
+  unsigned long value = std::strtoul(text, &end, 10);
+  if (errno != 0 || end == text || *end != 0 || text[0] == '-' || value < 1 || value > 65535) return false;
+  *id = static_cast<unsigned>(value);
+  return true;
 }
 
 }  // namespace
@@ -29,13 +55,16 @@ int main(int argc, char** argv) {
   const char* device = nullptr;
   const char* screenshot = nullptr;
   int scale = 2;
+  std::vector<unsigned> commands;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
+    unsigned command = 0;
     if (arg == "--device" && hasValue) device = argv[++i];
     else if (arg == "--scale" && hasValue) scale = std::atoi(argv[++i]);
     else if (arg == "--screenshot" && hasValue) screenshot = argv[++i];
-    else if (arg == "--help" || arg == "-h") return Usage() - 2;
+    else if (arg == "--command" && hasValue && ParseCommand(argv[++i], &command)) commands.push_back(command);
+    else if (arg == "--help" || arg == "-h") return Usage(true);
     else return Usage();
   }
   if (scale < 1 || scale > 8) return Usage();
@@ -57,6 +86,7 @@ int main(int argc, char** argv) {
 
   CReaderApp app;
   if (screenshot) app.SetScreenshotPath(screenshot);
+  for (unsigned id : commands) app.AddStartCommand(id);
   if (!app.InitInstance()) return 1;
   int code = app.Run();
   app.CloseMainWindow();

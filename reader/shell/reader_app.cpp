@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
+#include "platform/qt/sheet.h"
 #include "platform/qt/shell.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
@@ -30,7 +31,10 @@ bool OpenReaderDevice(const char* deviceOption) {
 
 CReaderApp::CReaderApp() : CWinApp(L"Vellicor") {}
 
-CReaderApp::~CReaderApp() { CloseMainWindow(); }
+CReaderApp::~CReaderApp() {
+  CloseMainWindow();
+  if (m_ownsModalHook) SetModalHook(nullptr);
+}
 
 bool CReaderApp::InitInstance() {
   BeginWaitCursor();
@@ -48,27 +52,40 @@ bool CReaderApp::InitInstance() {
   }
   m_frame->UpdateWindow();
   EndWaitCursor();
+  if (!m_screenshot.empty()) {
+    // A sheet is pictured once it is up; nobody answers it, so the platform
+    // cancels it after the hook.
+    SetModalHook([this](CWnd& window) {
+      if (!m_screenshotTaken) SaveScreenshot(&window);
+    });
+    m_ownsModalHook = true;
+  }
   m_frame->View().RestoreLastReading(this);
+  for (unsigned id : m_startCommands) m_frame->PostCommand(id);
   return true;
 }
 
 bool CReaderApp::OnIdle(long count) {
   if (m_frame) m_frame->OnIdleHook(count);
   bool more = CWinApp::OnIdle(count);
-  if (!m_screenshot.empty() && !m_screenshotSaved && m_frame) {
-    // After the first idle and the first shown text; with no Bible open
-    // there is nothing more to wait for.
+  if (!m_screenshot.empty() && !m_screenshotTaken && m_frame) {
+    // After the first idle and the first shown text (with no Bible open
+    // there is nothing more to wait for), once every posted command, the
+    // start commands included, has been delivered.
     bool shown = !readerState.startingUp || !m_frame->View().BibleOpen;
-    if (m_frame->FirstIdleDone() && shown) {
-      std::string error;
-      m_screenshotSaved = SaveWindowImage(m_frame, m_screenshot, &error);
-      if (!m_screenshotSaved) {
-        std::fprintf(stderr, "vellicor: cannot write the screenshot %s: %s\n", m_screenshot.c_str(), error.c_str());
-      }
-      PostQuitMessage(m_screenshotSaved ? 0 : 1);
-    }
+    if (m_frame->FirstIdleDone() && shown && PendingPostedCommands() == 0) SaveScreenshot(m_frame);
   }
   return more;
+}
+
+void CReaderApp::SaveScreenshot(CWnd* window) {
+  m_screenshotTaken = true;
+  std::string error;
+  m_screenshotSaved = SaveWindowImage(window, m_screenshot, &error);
+  if (!m_screenshotSaved) {
+    std::fprintf(stderr, "vellicor: cannot write the screenshot %s: %s\n", m_screenshot.c_str(), error.c_str());
+  }
+  PostQuitMessage(m_screenshotSaved ? 0 : 1);
 }
 
 void CReaderApp::CloseMainWindow() {

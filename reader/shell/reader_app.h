@@ -1,11 +1,15 @@
 // CReaderApp: the application object. InitInstance brings the reader up (the
-// frame with its bars, view and Bible list, then the last reading position);
-// OnIdle gives the frame its idle hook. With a screenshot path set, the first
-// idle after the first shown text saves the window as a PNG and ends the
-// program.
+// frame with its bars, view and Bible list, then the last reading position)
+// and posts the start commands (--command) to the frame, as menu choices;
+// OnIdle gives the frame its idle hook. With a screenshot path set, the
+// picture is taken once the reader waits for input after the first shown
+// text: of the main window at an idle with no command left to deliver, or of
+// a modal sheet as soon as it is up (also one that start-up or a start
+// command opens). The program then ends; an open sheet is cancelled.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/qt/app.h"
 
@@ -29,11 +33,18 @@ class CReaderApp : public CWinApp {
   void CloseMainWindow();
 
   CMainFrame* Frame() const { return m_frame; }
+  // Set before InitInstance.
   void SetScreenshotPath(const std::string& path) { m_screenshot = path; }
+  void AddStartCommand(unsigned id) { m_startCommands.push_back(id); }
   bool ScreenshotSaved() const { return m_screenshotSaved; }
 
  private:
+  void SaveScreenshot(CWnd* window);
+
   CMainFrame* m_frame = nullptr;
   std::string m_screenshot;
+  std::vector<unsigned> m_startCommands;
+  bool m_screenshotTaken = false;  // saved, or tried and failed
   bool m_screenshotSaved = false;
+  bool m_ownsModalHook = false;
 };

@@ -11,6 +11,7 @@
 #include "reader/shell/font_edit_view.h"
 
 class CMainFrame;
+class CNavigator;
 class CWinApp;
 class DatabaseEntry;
 
@@ -53,6 +54,9 @@ class CReaderView : public CFontEditView {
   bool OnUpdateCommand(CCmdUI* ui) override;
   bool DispatchKey(unsigned code);
   void GoBack(unsigned keyCode);
+  // Shows the navigator and acts on the page it closed on (and on the Bible
+  // chosen on its Bible page, whichever page that was).
+  void RunNavigator(CNavigator& navigator);
   void AddLegacyBookmark(const char* text);
   // Entry index formatted "Gen 1:1"; false for an empty or unknown entry.
   bool LegacyBookmarkText(int index, std::string* text);

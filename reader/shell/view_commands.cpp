@@ -13,7 +13,7 @@
 #include "reader/db/verse_window.h"
 #include "reader/dialogs/preference.h"
 #include "reader/lang/tagged_text.h"
-#include "reader/nav/property_sheet.h"
+#include "reader/nav/navigator_sheet.h"
 #include "reader/nav/target.h"
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
@@ -147,18 +147,23 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
       if (!m_textControl.Copy()) Beep();
       return true;
     case ID_BIBLE:
-      EnumerateBibles(m_frame->Bibles());
+      m_frame->RefreshBibleList();
       FindOpenBibleAgain();
-      OpenNavigator(0);
+      OpenNavigator(CNavigator::kBiblePage);
       return true;
     case ID_VERSE_MINUS:
-    case ID_BOOKMARKS:
-    case ID_FIND:
-    case ID_FIND_BUTTON:
-      if (RequireBible()) OpenNavigator(id == ID_BOOKMARKS ? 3 : (id == ID_VERSE_MINUS ? (catholicOrder ? 2 : 1) : 4));
+      // A Bible in the deuterocanonical order is chosen from the grid.
+      if (RequireBible()) OpenNavigator(catholicOrder ? CNavigator::kVerseGridPage : CNavigator::kVerseChooserPage);
       return true;
     case ID_VERSE_PLUS:
-      if (RequireBible()) OpenNavigator(2);
+      if (RequireBible()) OpenNavigator(CNavigator::kVerseGridPage);
+      return true;
+    case ID_BOOKMARKS:
+      if (RequireBible()) OpenNavigator(CNavigator::kBookmarksPage);
+      return true;
+    case ID_FIND:
+    case ID_FIND_BUTTON:
+      if (RequireBible()) OpenNavigator(CNavigator::kFindPage);
       return true;
     case ID_FIND_NEXT:
     case ID_FIND_NEXT_BUTTON:
@@ -171,17 +176,6 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
       return true;
     default: return false;
   }
-}
-
-void CReaderView::OpenNavigator(int page) {
-  // The navigator's pages (Bible, Verse-, Verse+, Bookmarks, Search) are
-  // added by the classes that build them; without them nothing can be chosen.
-  CNavigator navigator(this, page);
-  if (navigator.GetPageCount() == 0) {
-    Beep();
-    return;
-  }
-  navigator.DoModal();
 }
 
 bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
