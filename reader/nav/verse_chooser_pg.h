@@ -44,5 +44,15 @@ class CNavigatorVerseChooser : public CNavigatorPg {
   int Testament = -1;  // 0 Old Testament, 1 New Testament, 2 Apocrypha
   std::wstring BookName;
   int ChosenBook;
+  // Set by OnKillActive; the next data exchange then makes a chapter or
+  // verse out of range 1.
   bool ValidatePending = false;
+
+ private:
+  // Shows the list that holds ChosenBook (and the Apocrypha button for its
+  // books), selects the book there, sets Testament and BookName.
+  void ShowBookList();
+  void OnBookChosen(unsigned listId);
+  void OnBookDoubleTap();
+  void OnHistoryChosen();
 };

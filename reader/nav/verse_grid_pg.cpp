@@ -1,14 +1,72 @@
 #include "reader/nav/verse_grid_pg.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/gdi.h"
 #include "reader/app/reader_state.h"
+#include "reader/nav/verse_list.h"
+#include "reader/res/resource_ids.h"
 
 GridPaging gridPaging;
 
 void ResetGridPaging() { gridPaging = GridPaging(); }
 
 namespace {
-const DlgTemplate kVerseGridTemplate{7827, L"Verse+", 160, 151, L"Tahoma", 8, {}};
+
+const DlgTemplate kVerseGridTemplate = {
+    7827, L"Verse+", 160, 151, L"Tahoma", 8,
+    {
+        {-1, CtlKind::Static, L"", -1, -1, 170, 16, WS_BORDER},
+        {IDC_CAPTION, CtlKind::Static, L"Tap to a Verse", 1, 1, 66, 10},
+        {IDC_VG_HISTORY, CtlKind::Button, L"History", 114, 2, 38, 12, WS_TABSTOP},
+        {IDC_VG_HISTORY_LIST, CtlKind::ComboBox, L"", 115, 1, 37, 150, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {IDC_VG_BOOK_NAME, CtlKind::Static, L"Book", 77, 3, 31, 8},
+        {IDC_VG_OT, CtlKind::RadioButton, L"OT", 4, 137, 25, 10, WS_GROUP | WS_DISABLED},
+        {IDC_VG_NT, CtlKind::RadioButton, L"NT", 34, 138, 25, 10, WS_DISABLED},
+        {IDC_VG_AP, CtlKind::RadioButton, L"AP", 65, 138, 25, 10, WS_DISABLED},
+        {IDC_VG_BACK, CtlKind::Button, L"Back", 101, 135, 25, 12, WS_TABSTOP},
+        {IDC_VG_MORE, CtlKind::Button, L"More", 129, 135, 25, 12, WS_TABSTOP},
+    }};
+
+// Items per page of a long chapter or verse list (flags A/D, B/E, C/F).
+constexpr int kPageItems = 72;
+
+std::wstring DisplayName(int book) { return Cp1252ToWide(GetBookDisplayName(book)); }
+
+void Show(CWnd* control, bool show) {
+  if (control) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
+
+// Makes exactly one of three page flags set: the next one after the set one.
+void NextPage(bool& first, bool& second, bool& third) {
+  bool toSecond = first, toThird = !first && second;
+  first = !toSecond && !toThird;
+  second = toSecond;
+  third = toThird;
+}
+
+// One page back; false when the first page was already shown.
+bool PreviousPage(bool& first, bool& second, bool& third) {
+  if (third) {
+    first = false;
+    second = true;
+    third = false;
+    return true;
+  }
+  if (second) {
+    first = true;
+    second = false;
+    third = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 CNavigatorVerseChooser05::CNavigatorVerseChooser05()
     : CNavigatorPg(&kVerseGridTemplate),
@@ -18,10 +76,257 @@ CNavigatorVerseChooser05::CNavigatorVerseChooser05()
 
 CNavigatorVerseChooser05::~CNavigatorVerseChooser05() = default;
 
-bool CNavigatorVerseChooser05::OnInitDialog() { return CNavigatorPg::OnInitDialog(); }
-void CNavigatorVerseChooser05::DoDataExchange(CDataExchange* pDX) { CNavigatorPg::DoDataExchange(pDX); }
-bool CNavigatorVerseChooser05::OnKillActive() { return CNavigatorPg::OnKillActive(); }
-void CNavigatorVerseChooser05::OnOK() { CNavigatorPg::OnOK(); }
-bool CNavigatorVerseChooser05::OnCommand(unsigned id, unsigned code) { return CNavigatorPg::OnCommand(id, code); }
-void CNavigatorVerseChooser05::OnPaint(CDC& dc) {}
-void CNavigatorVerseChooser05::OnLButtonDown(CPoint point) {}
+int CNavigatorVerseChooser05::Step() const { return std::clamp(GridStep, 1, 3); }
+
+void CNavigatorVerseChooser05::GetGridRange(int* first, int* last, bool* more) const {
+  *more = false;
+  int step = Step();
+  if (step == 1) {
+    *first = FirstBook;
+    *last = LastBook;
+    return;
+  }
+  const VerseRef& at = gridPaging.GridSelection;
+  int count = step == 2 ? GetChapterCount(at.book) : GetVerseCount(at);
+  bool pageA = step == 2 ? gridPaging.A : gridPaging.D;
+  bool pageB = step == 2 ? gridPaging.B : gridPaging.E;
+  bool pageC = step == 2 ? gridPaging.C : gridPaging.F;
+  *first = 1;
+  *last = count;
+  if (count <= kPageItems) return;
+  if (pageA) {
+    *last = kPageItems;
+    *more = true;
+  } else if (pageB) {
+    *first = kPageItems + 1;
+    *last = std::min(count, 2 * kPageItems);
+    *more = count > 2 * kPageItems;
+  } else if (pageC) {
+    *first = 2 * kPageItems + 1;
+  }
+}
+
+std::vector<GridCell> CNavigatorVerseChooser05::GridCells() const {
+  std::vector<GridCell> cells;
+  int first = 0, last = 0;
+  bool more = false;
+  GetGridRange(&first, &last, &more);
+  bool books = Step() == 1;
+  int x = kGridLeft, y = kGridTop;
+  for (int item = first; item <= last; ++item) {
+    cells.push_back({item, CRect(x, y, x + kCellWidth, y + kCellHeight)});
+    x += kCellWidth;
+    // The New Testament starts a row of its own.
+    if (x > kGridRowEnd || (books && item == 39)) {
+      x = kGridLeft;
+      y += kCellHeight;
+    }
+  }
+  return cells;
+}
+
+std::wstring CNavigatorVerseChooser05::CellLabel(int item) const {
+  char text[16];
+  if (Step() == 1) std::snprintf(text, sizeof text, " %-3.3s ", GetBookShortName(item));
+  else std::snprintf(text, sizeof text, "%d", item);
+  return Cp1252ToWide(text);
+}
+
+void CNavigatorVerseChooser05::DrawGrid() {
+  if (!IsWindow()) return;
+  int step = Step();
+  static const wchar_t* const kPrompts[] = {L"Tap a Book", L"Tap a Chapter", L"Tap a Verse"};
+  if (step == 1) {
+    FirstBook = 1;
+    LastBook = 66;
+  }
+  int first = 0, last = 0;
+  bool more = false;
+  GetGridRange(&first, &last, &more);
+  if (m_caption && m_caption->GetWindowText() != kPrompts[step - 1]) m_caption->SetWindowText(kPrompts[step - 1]);
+  Show(GetDlgItem(IDC_VG_MORE), more);
+  Show(GetDlgItem(IDC_VG_BACK), step != 1);
+  Invalidate();
+}
+
+void CNavigatorVerseChooser05::OnPaint(CDC& dc) {
+  if (Restart) {
+    Restart = false;
+    GridStep = 1;
+    DrawGrid();
+  }
+  dc.FillSolidRect(kGridArea, kLightGrey);
+  dc.SetBkMode(OPAQUE);
+  dc.SetBkColor(kCellBackground);
+  bool books = Step() == 1;
+  for (const GridCell& cell : GridCells()) {
+    dc.SetTextColor(books && cell.item >= 40 ? kNewTestamentText : kCellText);
+    dc.ExtTextOut(cell.rect.left, cell.rect.top, ETO_CLIPPED, &cell.rect, CellLabel(cell.item));
+  }
+}
+
+bool CNavigatorVerseChooser05::OnInitDialog() {
+  CNavigatorPg::OnInitDialog();
+  Show(GetDlgItem(IDC_VG_HISTORY_LIST), false);
+  Show(GetDlgItem(IDC_VG_AP), false);
+  // Taps on the grid come here; keys go on to the sheet.
+  SetWantsInput(true, false);
+  if (GridHistory.GetCount() == 0) GridHistory.LoadFromSettings("VHist");
+  for (int i = GridHistory.GetCount() - 1; i >= 0; --i) {
+    std::string text;
+    FormatReferenceString(*GridHistory.GetAt(i), text);
+    m_history->AddString(Cp1252ToWide(text));
+  }
+  BookName = DisplayName(ChosenBook);
+  UpdateData(false);
+  return true;
+}
+
+bool CNavigatorVerseChooser05::OnSetActive() {
+  bool result = CNavigatorPg::OnSetActive();
+  // The page is painted as soon as it shows again; the grid then starts over.
+  if (Restart) {
+    Restart = false;
+    GridStep = 1;
+    DrawGrid();
+  }
+  return result;
+}
+
+void CNavigatorVerseChooser05::DoDataExchange(CDataExchange* pDX) {
+  CNavigatorPg::DoDataExchange(pDX);
+  if (ValidatePending) {
+    ValidatePending = false;
+    if (ChosenChapter < 1 || ChosenChapter > GetChapterCount(ChosenBook)) ChosenChapter = 1;
+    // Against the verse chosen (the grid's last tap names the same chapter
+    // whenever a verse was tapped; a verse taken from the history or the
+    // shown place is kept when its chapter has it).
+    if (ChosenVerse < 1 || ChosenVerse > GetVerseCount(VerseRef(ChosenBook, ChosenChapter, 1))) ChosenVerse = 1;
+  }
+  DDX_Control(pDX, IDC_VG_HISTORY_LIST, m_history);
+  DDX_Radio(pDX, IDC_VG_OT, Testament);
+  DDX_Text(pDX, IDC_VG_BOOK_NAME, BookName);
+  if (!pDX->m_bSaveAndValidate) DrawGrid();
+}
+
+bool CNavigatorVerseChooser05::OnKillActive() {
+  ValidatePending = true;
+  Restart = true;
+  return CNavigatorPg::OnKillActive();
+}
+
+void CNavigatorVerseChooser05::OnOK() {
+  if (IsActivePage()) {
+    UpdateData(true);
+    GridHistory.AddOrMoveToEnd(VerseRef(ChosenBook, ChosenChapter, ChosenVerse));
+    GridHistory.SaveToSettings("VHist");
+  }
+  CNavigatorPg::OnOK();
+}
+
+void CNavigatorVerseChooser05::OnLButtonDown(CPoint point) {
+  int hit = 0;
+  for (const GridCell& cell : GridCells()) {
+    // Bounds included: a point on a shared edge belongs to the first cell.
+    if (point.x >= cell.rect.left && point.x <= cell.rect.right && point.y >= cell.rect.top &&
+        point.y <= cell.rect.bottom) {
+      hit = cell.item;
+      break;
+    }
+  }
+  VerseRef& at = gridPaging.GridSelection;
+  if (hit) {
+    switch (Step()) {
+      case 1:
+        at = VerseRef(hit, 1, 1);
+        ChosenBook = hit;
+        GridStep = 2;
+        break;
+      case 2:
+        GridStep = 3;
+        at = VerseRef(at.book, hit, 1);
+        ChosenChapter = hit;
+        gridPaging = GridPaging{at};
+        break;
+      default:
+        at = VerseRef(at.book, at.chapter, hit);
+        ChosenVerse = hit;
+        gridPaging = GridPaging{at};
+        if (CPropertySheet* sheet = GetParentSheet()) {
+          sheet->SendCommand(IDOK);
+          return;
+        }
+        break;
+    }
+  }
+  BookName = DisplayName(ChosenBook);
+  UpdateData(false);
+}
+
+bool CNavigatorVerseChooser05::OnCommand(unsigned id, unsigned code) {
+  switch (id) {
+    case IDC_VG_MORE:
+      if (code == BN_CLICKED) {
+        if (Step() == 2) NextPage(gridPaging.A, gridPaging.B, gridPaging.C);
+        else if (Step() == 3) NextPage(gridPaging.D, gridPaging.E, gridPaging.F);
+        DrawGrid();
+      }
+      return true;
+    case IDC_VG_BACK:
+      if (code == BN_CLICKED) OnBack();
+      return true;
+    case IDC_VG_OT:
+    case IDC_VG_NT:
+    case IDC_VG_AP:
+      // The buttons are disabled; the book step draws books 1-66 whatever
+      // range they set.
+      if (code == BN_CLICKED) {
+        FirstBook = id == IDC_VG_OT ? 1 : id == IDC_VG_NT ? 40 : 67;
+        LastBook = id == IDC_VG_OT ? 39 : id == IDC_VG_NT ? 66 : 84;
+        GridStep = 1;
+        DrawGrid();
+      }
+      return true;
+    case IDC_VG_HISTORY:
+      if (code == BN_CLICKED) {
+        Show(m_history, true);
+        m_history->ShowDropDown(true);
+      }
+      return true;
+    case IDC_VG_HISTORY_LIST:
+      if (code == CBN_CLOSEUP) Show(m_history, false);
+      else if (code == CBN_SELCHANGE) OnHistoryChosen();
+      return true;
+    default:
+      return CNavigatorPg::OnCommand(id, code);
+  }
+}
+
+void CNavigatorVerseChooser05::OnBack() {
+  int step = Step();
+  if (step == 2 && !PreviousPage(gridPaging.A, gridPaging.B, gridPaging.C)) {
+    GridStep = 1;
+  } else if (step == 3 && !PreviousPage(gridPaging.D, gridPaging.E, gridPaging.F)) {
+    // Back to the chapter page that holds the chapter tapped.
+    int chapter = gridPaging.GridSelection.chapter;
+    gridPaging.A = chapter <= kPageItems;
+    gridPaging.B = chapter > kPageItems && chapter <= 2 * kPageItems;
+    gridPaging.C = chapter > 2 * kPageItems;
+    GridStep = 2;
+  }
+  DrawGrid();
+}
+
+void CNavigatorVerseChooser05::OnHistoryChosen() {
+  int index = m_history->GetCurSel();
+  Show(m_history, false);
+  const VerseRef* entry = GridHistory.GetAt(GridHistory.GetCount() - 1 - index);
+  if (index < 0 || !entry) return;
+  VerseRef ref = *entry;
+  UpdateData(true);
+  ChosenBook = ref.book;
+  BookName = DisplayName(ChosenBook);
+  ChosenChapter = ref.chapter;
+  ChosenVerse = ref.verse;
+  UpdateData(false);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "reader/nav/property_sheet.h"
 #include "reader/refs/verse_ref.h"
@@ -32,6 +33,23 @@ extern GridPaging gridPaging;
 // Back to the start-up state (tests).
 void ResetGridPaging();
 
+// The grid's geometry in page pixels (a 240-pixel-wide page) and colours.
+constexpr CRect kGridArea(0, 25, 250, 220);  // filled light grey
+constexpr int kGridLeft = 8, kGridTop = 27;
+constexpr int kCellWidth = 32, kCellHeight = 18;
+constexpr int kGridRowEnd = 230;  // a new row starts once x is past this
+constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+constexpr COLORREF kCellBackground = RGB(0, 128, 64);
+constexpr COLORREF kCellText = RGB(255, 255, 64);
+constexpr COLORREF kNewTestamentText = RGB(64, 255, 255);  // books 40 on
+
+// One item of the grid: a book, chapter or verse number and its cell (the
+// label's top-left corner is the cell's; a tap hits it bounds included).
+struct GridCell {
+  int item;
+  CRect rect;
+};
+
 class CNavigatorVerseChooser05 : public CNavigatorPg {
  public:
   CNavigatorVerseChooser05();
@@ -39,11 +57,16 @@ class CNavigatorVerseChooser05 : public CNavigatorPg {
 
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  bool OnSetActive() override;
   bool OnKillActive() override;
   void OnOK() override;
   bool OnCommand(unsigned id, unsigned code) override;
   void OnPaint(CDC& dc) override;
   void OnLButtonDown(CPoint point) override;
+
+  // The items of the step shown, in drawing order; their labels.
+  std::vector<GridCell> GridCells() const;
+  std::wstring CellLabel(int item) const;
 
   int FirstBook = 1;
   int LastBook = 66;
@@ -55,6 +78,16 @@ class CNavigatorVerseChooser05 : public CNavigatorPg {
   std::wstring Unused;
   int ChosenBook;
   bool ValidatePending = false;
+  // Set when the page is left: the next paint starts again at the books.
   bool Restart = true;
-  int GridStep = 1;  // 1 books, 2 chapters, 3 verses
+  int GridStep = 1;  // 1 books, 2 chapters, 3 verses; below 1 counts as 1
+
+ private:
+  int Step() const;
+  // The items of the step shown and whether "More" has a page after them.
+  void GetGridRange(int* first, int* last, bool* more) const;
+  // Prompt, "More" and "Back" for the step, then the grid is painted again.
+  void DrawGrid();
+  void OnBack();
+  void OnHistoryChosen();
 };
