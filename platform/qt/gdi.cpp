@@ -163,6 +163,18 @@ void CDC::TextOut(int x, int y, const std::wstring& text) {
   painter_->drawText(QPoint(x, y + metrics.ascent()), q);
 }
 
+void CDC::ExtTextOut(int x, int y, unsigned options, const CRect* rect, const std::wstring& text) {
+  if (!painter_) return;
+  if (rect && (options & ETO_OPAQUE)) painter_->fillRect(ToQRect(*rect), ToQColor(bk_));
+  bool clip = rect && (options & ETO_CLIPPED);
+  if (clip) {
+    painter_->save();
+    painter_->setClipRect(ToQRect(*rect), Qt::IntersectClip);
+  }
+  TextOut(x, y, text);
+  if (clip) painter_->restore();
+}
+
 int CDC::GetDeviceCaps(int index) const {
   if (index == LOGPIXELSX || index == LOGPIXELSY) return 96;
   return 0;

@@ -75,6 +75,9 @@ class CDC {
   // Text with its top-left corner at (x, y); with OPAQUE the text's box is
   // filled with the background colour first.
   void TextOut(int x, int y, const std::wstring& text);
+  // TextOut with options: ETO_OPAQUE fills rect with the background colour
+  // first, ETO_CLIPPED draws only inside rect (either needs rect).
+  void ExtTextOut(int x, int y, unsigned options, const CRect* rect, const std::wstring& text);
   int GetDeviceCaps(int index) const;
 
  protected:

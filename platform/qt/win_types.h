@@ -45,6 +45,7 @@ enum : unsigned {
   LBN_SELCHANGE = 1,
   LBN_DBLCLK = 2,
   CBN_SELCHANGE = 1,
+  CBN_CLOSEUP = 8,
   EN_CHANGE = 0x300,
 };
 
@@ -62,6 +63,8 @@ enum : unsigned {
   SS_RIGHT = 0x2,
   SS_LEFTNOWORDWRAP = 0xC,
   SS_SUNKEN = 0x1000,
+  ES_CENTER = 0x1,
+  ES_RIGHT = 0x2,
   ES_MULTILINE = 0x4,
   ES_AUTOVSCROLL = 0x40,
   ES_NOHIDESEL = 0x100,
@@ -85,6 +88,8 @@ enum : unsigned {
 
 // Device-context constants.
 enum { TRANSPARENT = 1, OPAQUE = 2 };
+// ExtTextOut options.
+enum : unsigned { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4 };
 enum { LOGPIXELSX = 88, LOGPIXELSY = 90 };
 enum { FW_NORMAL = 400, FW_BOLD = 700 };
 enum { DEFAULT_CHARSET = 1 };
