@@ -220,6 +220,14 @@ void SetAtomicWriteHook(AtomicWriteHook hook) { WriteHook() = std::move(hook); }
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
   std::string host;
   if (!devicePath || !MapDevicePath(devicePath, &host)) return false;
+  // Replace the file a link names, not the link; and leave a file that may
+  // not be written (read-only, as the device's attribute) as it is, as
+  // writing it in place would, even for a user who could rename over it.
+  host = FinalLinkTarget(host);
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(host.c_str(), W_OK) != 0) return false;
+  }
   return WriteHostFileAtomic(host, data);
 }
 

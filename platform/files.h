@@ -34,7 +34,9 @@ class DeviceFile {
 // Whole-file helpers. ReadDeviceFile refuses files above maxBytes.
 bool ReadDeviceFile(const char* devicePath, std::string* contents, size_t maxBytes = 64u << 20);
 // Writes a temporary file beside the target, flushes it and renames it over
-// the target, so the old file stays whole when anything fails.
+// the target, so the old file stays whole when anything fails. A link is
+// followed to the file it names; a target that is not a regular file, or that
+// may not be written (read-only), is refused.
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data);
 bool DeviceFileExists(const char* devicePath);
 

@@ -18,6 +18,9 @@
 #include "reader/db/companion.h"
 #include "reader/db/verse_window.h"
 #include "reader/nav/target.h"
+#include "reader/nav/verse_list.h"
+#include "reader/res/resource_ids.h"
+#include "reader/res/strings.h"
 #include "tools/builder/book_names.h"
 #include "tools/builder/companion_tool.h"
 #include "tools/builder/pdb_inspect.h"
@@ -42,7 +45,10 @@ const char kUsage[] =
     "      [--format imp|lines] [--name NAME] [--books FIRST-LAST] [--empty-verse TEXT]\n"
     "  vellicor-db info FILE.pdb\n"
     "  vellicor-db morph TAG                     (a Greek parse tag, e.g. \"V-3SPAI,lego\")\n"
-    "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n";
+    "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n"
+    "  vellicor-db bookmarks FILE.bbkmk [--add REFERENCE]\n"
+    "      Lists a bookmark file as the bookmarks page does, then \"N bookmarks\"; --add appends the\n"
+    "      reference (creating the file) and writes it as the page's Save File does.\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";
@@ -513,6 +519,48 @@ int Lookup(int argc, char** argv) {
   return found ? 0 : 1;
 }
 
+// The bookmarks page's messages, as it shows them.
+int BookmarkFileMessage(int id) {
+  MessageBox(LoadString(id), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+  return 1;
+}
+
+// Lists a bookmark file the way the bookmarks page lists it; with --add, first
+// appends a reference and writes the file back (a new file when there is none).
+int Bookmarks(int argc, char** argv) {
+  if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--add") == 0)) {
+    return Usage(argc >= 4 ? std::string("bookmarks takes FILE.bbkmk and --add REFERENCE only")
+                           : std::string("bookmarks needs FILE.bbkmk"));
+  }
+  // Host paths, not device paths; messages on standard error.
+  ClearDeviceRoot();
+  ResetAllCoreState();
+  SetMessageBoxHook(nullptr);
+  const char* path = argv[2];
+  CVerseList list;
+  std::error_code error;
+  bool exists = std::filesystem::exists(std::filesystem::path(path), error);
+  if ((argc == 3 || exists) && !list.LoadFromFile(path)) return BookmarkFileMessage(35005);
+  if (argc == 5) {
+    bool refOk = true;
+    std::string reference = Utf8ToCp1252(argv[4], &refOk);
+    VerseRef ref(1, 1, 1);
+    if (!refOk || !ParseReference(reference.c_str(), ref)) {
+      std::cerr << "vellicor-db: \"" << argv[4] << "\" is not a reference the reader can go to\n";
+      return 1;
+    }
+    list.Add(ref);
+    if (!list.SaveToFile(path)) return BookmarkFileMessage(35006);
+  }
+  for (int i = 0; i < list.GetCount(); ++i) {
+    std::string text;
+    FormatReferenceString(*list.GetAt(i), text);
+    std::cout << Cp1252ToUtf8(text) << "\n";
+  }
+  std::cout << list.GetCount() << " bookmarks\n";
+  return 0;
+}
+
 std::vector<std::string> ArgsAfterCommand(int argc, char** argv) { return std::vector<std::string>(argv + 2, argv + argc); }
 
 }  // namespace
@@ -536,6 +584,7 @@ int main(int argc, char** argv) {
   if (command == "show") return Show(argc, argv);
   if (command == "lookup") return Lookup(argc, argv);
   if (command == "morph") return Morph(argc, argv);
+  if (command == "bookmarks") return Bookmarks(argc, argv);
   if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);

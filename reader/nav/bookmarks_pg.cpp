@@ -7,6 +7,7 @@
 #include "platform/qt/app.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/sheet.h"
+#include "reader/nav/verse_chooser_pg.h"
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 #include "reader/res/strings.h"
@@ -224,11 +225,16 @@ void CNavigatorBookmarks::OnDoubleTap() {
 
 void CNavigatorBookmarks::TakeCurrentRef() {
   CurrentRef = VerseRef();
-  // The verse the Verse- page holds: it starts as the shown place and
-  // follows what the user chose there.
-  if (GetNavigator()) CurrentRef = VerseRef();
+  bool inNavigator = GetNavigator() != nullptr;
+  // The verse the navigator's Verse- page holds: it starts as the shown
+  // place and follows what the user chose there.
+  if (inNavigator) {
+    if (auto* chooser = dynamic_cast<CNavigatorVerseChooser*>(GetParentSheet()->GetPage(1))) {
+      CurrentRef = VerseRef(chooser->ChosenBook, chooser->ChosenChapter, chooser->ChosenVerse);
+    }
+  }
   if (!m_current) return;
-  m_current->SetWindowText(GetNavigator() ? ReferenceText(CurrentRef) : std::wstring());
+  m_current->SetWindowText(inNavigator ? ReferenceText(CurrentRef) : std::wstring());
 }
 
 void CNavigatorBookmarks::FillList() {

@@ -11,7 +11,10 @@ CVerseList GridHistory(15);
 
 namespace {
 bool bookmarksLoaded = false;
-}
+// Far more than anyone keeps (over five million entries), little enough to
+// read at once.
+constexpr int64_t kMaxFileBytes = 16 << 20;
+}  // namespace
 
 const VerseRef* CVerseList::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
@@ -81,6 +84,7 @@ void CVerseList::FromBlob(const uint8_t* bytes, size_t length) {
 }
 
 void CVerseList::SaveToSettings(const char* key) const {
+  ProfileBatch batch;  // the list and its file name saved together
   std::vector<uint8_t> blob = ToBlob();
   WriteProfileBinary("Settings", key, blob);
   std::string pathKey = std::string(key) + ".fp";
@@ -112,12 +116,14 @@ bool CVerseList::LoadFromFile(const char* path) {
   if (!file.Open(path)) return false;
   filePath = path;
   int64_t size = file.Size();
-  if (size <= 0 || size > (1 << 20)) return false;
+  if (size <= 0 || size > kMaxFileBytes) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   int64_t read = file.ReadAt(0, bytes.data(), bytes.size());
   if (read != size) return false;
   RemoveAll();
   FromBlob(bytes.data(), bytes.size());
+  // The list is now what the file holds, whatever a stray last byte says.
+  modified = false;
   return true;
 }
 

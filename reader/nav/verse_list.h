@@ -33,9 +33,12 @@ class CVerseList {
   void SaveToSettings(const char* key) const;
   void LoadFromSettings(const char* key);
   // Device paths. The file is written beside the target and renamed over it,
-  // so a failed save leaves the old file, filePath and modified as they were.
+  // so a failed save (also to a read-only file) leaves the old file, filePath
+  // and modified as they were.
   bool SaveToFile(const char* path);
-  // A failed load keeps the entries; filePath follows a file that opened.
+  // Replaces the entries by the file's and clears modified. A failed load
+  // (no file, an empty one, one not read whole) keeps the entries; filePath
+  // follows a file that opened.
   bool LoadFromFile(const char* path);
 
   int capacity;

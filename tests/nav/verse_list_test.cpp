@@ -2,6 +2,10 @@
 #include "reader/nav/verse_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
 
 #include "platform/device.h"
 #include "platform/registry.h"
@@ -138,4 +142,73 @@ TEST_F(VerseListTest, FailedFileOperationsKeepWhatWasThere) {
   ASSERT_TRUE(list.LoadFromFile("\\My Documents\\marks.bbkmk"));
   EXPECT_EQ(list.GetCount(), 3);
   EXPECT_FALSE(list.modified);
+}
+
+TEST_F(VerseListTest, StoredBlobsOfAnyLength) {
+  // Bytes 2, 0, then entries 1:1:1, 1:1:2, ... and the modified byte 1 after
+  // the last whole entry; every length from nothing to two entries and more.
+  std::vector<uint8_t> full = Bytes({2, 0, 1, 1, 1, 1, 1, 2, 1, 9});
+  for (size_t length = 0; length <= full.size(); ++length) {
+    std::vector<uint8_t> stored(full.begin(), full.begin() + static_cast<long>(length));
+    WriteProfileBinary("Settings", "VHist", stored);
+    CVerseList list(15);
+    list.LoadFromSettings("VHist");
+    int entries = length >= 2 ? static_cast<int>(length - 2) / 3 : 0;
+    EXPECT_EQ(list.GetCount(), entries) << length << " bytes";
+    for (int i = 0; i < entries; ++i) EXPECT_EQ(*list.GetAt(i), VerseRef(1, 1, i + 1)) << length << " bytes";
+    size_t after = 2 + 3 * static_cast<size_t>(entries);
+    EXPECT_EQ(list.modified, length > after) << length << " bytes";
+  }
+}
+
+TEST_F(VerseListTest, ShortAndDamagedFiles) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loads;
+    int entries;
+  };
+  const Case kCases[] = {
+      {"0 bytes", "", false, 3},
+      {"1 byte", std::string("\x01", 1), true, 0},
+      {"2 bytes", std::string("\x01\x00", 2), true, 0},
+      {"count says 0, one entry", std::string("\x00\x00\x2B\x03\x10", 5), true, 1},
+      {"trailing bytes", std::string("\x01\x00\x2B\x03\x10\x01\x07", 7), true, 1},
+  };
+  for (const Case& c : kCases) {
+    WriteFileBytes(dir.File("My Documents/in.bbkmk"), c.bytes);
+    CVerseList list = ThreeBookmarks();
+    EXPECT_EQ(list.LoadFromFile("\\My Documents\\in.bbkmk"), c.loads) << c.name;
+    EXPECT_EQ(list.GetCount(), c.entries) << c.name;
+    EXPECT_EQ(list.modified, !c.loads) << c.name << ": a loaded file is the list as saved";
+  }
+
+  // A file that opens but cannot be read whole keeps the bookmarks.
+  WriteFileBytes(dir.File("My Documents/in.bbkmk"), std::string("\x01\x00\x2B\x03\x10", 5));
+  CVerseList list = ThreeBookmarks();
+  FailNthDeviceRead(1);
+  EXPECT_FALSE(list.LoadFromFile("\\My Documents\\in.bbkmk"));
+  FailNthDeviceRead(0);
+  EXPECT_EQ(list.GetCount(), 3);
+  EXPECT_TRUE(list.modified);
+}
+
+TEST_F(VerseListTest, SavingRefusesAReadOnlyFileAndWritesThroughALink) {
+  CVerseList list = ThreeBookmarks();
+  std::string kept = dir.File("My Documents/kept.bbkmk");
+  WriteFileBytes(kept, "old");
+  ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+  EXPECT_FALSE(list.SaveToFile("\\My Documents\\kept.bbkmk"));
+  EXPECT_EQ(ReadFileBytes(kept), "old");
+  EXPECT_TRUE(list.modified);
+  EXPECT_EQ(list.filePath, "");
+
+  std::string target = dir.File("My Documents/target.bbkmk");
+  WriteFileBytes(target, "");
+  ASSERT_EQ(symlink("target.bbkmk", dir.File("My Documents/link.bbkmk").c_str()), 0);
+  ASSERT_TRUE(list.SaveToFile("\\My Documents\\link.bbkmk"));
+  EXPECT_EQ(ReadFileBytes(target).size(), 11u) << "the file the link names is written";
+  struct stat st;
+  ASSERT_EQ(lstat(dir.File("My Documents/link.bbkmk").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
 }

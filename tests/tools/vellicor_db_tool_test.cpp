@@ -281,4 +281,51 @@ TEST(VellicorDbTool, MorphPrintsTheDescriptionLines) {
   EXPECT_NE(RunTool("morph").status, 0);
 }
 
+TEST(VellicorDbTool, BookmarksAddsAndListsAsThePageDoes) {
+  TempDir dir;
+  std::string file = dir.File("marks.bbkmk");
+  for (const char* reference : {"Gen 1:1", "John 3:16", "Ps 23"}) {
+    FullRun add = RunToolFully("bookmarks " + Quote(file) + " --add " + Quote(reference));
+    ASSERT_EQ(add.status, 0) << reference << ": " << add.err;
+  }
+  EXPECT_EQ(ReadFileBytes(file), std::string("\x03\x00\x01\x01\x01\x2B\x03\x10\x13\x17\x01", 11));
+  FullRun list = RunToolFully("bookmarks " + Quote(file));
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "Genesis 1:1\nJohn 3:16\nPsalms 23:1\n3 bookmarks\n");
+  EXPECT_EQ(list.err, "");
+
+  // The count field is not believed and a byte after the last entry is not one.
+  WriteFileBytes(file, std::string("\x05\x00\x28\x05\x03\x42\x16\x15\x00", 9));
+  list = RunToolFully("bookmarks " + Quote(file));
+  EXPECT_EQ(list.out, "Matt 5:3\nRev 22:21\n2 bookmarks\n");
+  WriteFileBytes(file, std::string("\x00", 1));
+  EXPECT_EQ(RunToolFully("bookmarks " + Quote(file)).out, "0 bookmarks\n");
+  WriteFileBytes(dir.File("empty.bbkmk"), "");
+  for (const char* name : {"empty.bbkmk", "missing.bbkmk"}) {
+    list = RunToolFully("bookmarks " + Quote(dir.File(name)));
+    EXPECT_EQ(list.status, 1) << name;
+    EXPECT_EQ(list.err, "Vellicor | Unable to read bookmarks file.\n") << name;
+  }
+  // Adding to a file that cannot be read would lose what it holds: refused.
+  FullRun add = RunToolFully("bookmarks " + Quote(dir.File("empty.bbkmk")) + " --add 'Gen 1:1'");
+  EXPECT_EQ(add.status, 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("empty.bbkmk")), "");
+}
+
+TEST(VellicorDbTool, BookmarksAddRefusalsLeaveTheFile) {
+  TempDir dir;
+  std::string file = dir.File("marks.bbkmk");
+  const std::string bytes("\x01\x00\x2B\x03\x10", 5);
+  WriteFileBytes(file, bytes);
+  FullRun add = RunToolFully("bookmarks " + Quote(file) + " --add 'Nowhere 3:1'");
+  EXPECT_EQ(add.status, 1);
+  EXPECT_NE(add.err.find("\"Nowhere 3:1\" is not a reference"), std::string::npos) << add.err;
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  add = RunToolFully("bookmarks " + Quote(file) + " --add 'Gen 1:1'");
+  EXPECT_EQ(add.status, 1);
+  EXPECT_EQ(add.err, "Vellicor | Unable to write bookmarks file.\n");
+  EXPECT_EQ(ReadFileBytes(file), bytes) << "a read-only file keeps its bookmarks";
+  EXPECT_EQ(RunToolFully("bookmarks " + Quote(file) + " 'Gen 1:1'").status, 2) << "a reference needs --add";
+}
+
 }  // namespace
