@@ -107,7 +107,7 @@ bool CNavigatorFind::OnCommand(unsigned id, unsigned code) {
     SetRange(FromBook, ToBook);
     return true;
   }
-  return false;
+  return CNavigatorPg::OnCommand(id, code);
 }
 
 void CNavigatorFind::OnOK() {
