@@ -12,5 +12,7 @@ void ResetReaderState() {
   readerState.CurrBook = 1;
   readerState.CurrChapter = 1;
   readerState.CurrVerse = 1;
+  readerState.SearchFirstBook = 1;
+  readerState.SearchLastBook = 66;
   readerState.startingUp = true;
 }

@@ -49,6 +49,8 @@ struct ReaderState {
   char FindText[100];
   int32_t FindMode;
   int32_t FindSearchRange;
+  // The books searched, first and last (the find page's range, ordered).
+  int32_t SearchFirstBook, SearchLastBook;
   int32_t InSearchFind;
   uint8_t HighlightFind;
   int32_t FindHitStart, FindHitEnd;

@@ -16,7 +16,13 @@ const MenuTemplate& MainMenu() {
       {
           {L"View",
            {
+               {L"Verse-...", ID_VERSE_MINUS},
+               {L"Verse+...", ID_VERSE_PLUS},
+               {L"Bible...", ID_BIBLE},
+               {L"Find ...", ID_FIND},
+               {L"", 0},
                {L"Add Bookmark", ID_ADD_BOOKMARK},
+               {L"Bookmarks...", ID_BOOKMARKS},
                {L"Toggle Strongs (s)", ID_TOGGLE_STRONGS},
                {L"", 0},
                {L"Copy", ID_EDIT_COPY},

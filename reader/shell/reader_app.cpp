@@ -5,7 +5,6 @@
 #include "platform/codepage.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
-#include "platform/qt/sheet.h"
 #include "platform/qt/shell.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
@@ -33,7 +32,7 @@ CReaderApp::CReaderApp() : CWinApp(L"Vellicor") {}
 
 CReaderApp::~CReaderApp() {
   CloseMainWindow();
-  if (m_ownsModalHook) SetModalHook(nullptr);
+  if (m_ownsModalHook) SetModalHook(std::move(m_previousModalHook));
 }
 
 bool CReaderApp::InitInstance() {
@@ -55,7 +54,7 @@ bool CReaderApp::InitInstance() {
   if (!m_screenshot.empty()) {
     // A sheet is pictured once it is up; nobody answers it, so the platform
     // cancels it after the hook.
-    SetModalHook([this](CWnd& window) {
+    m_previousModalHook = SetModalHook([this](CWnd& window) {
       if (!m_screenshotTaken) SaveScreenshot(&window);
     });
     m_ownsModalHook = true;

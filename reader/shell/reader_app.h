@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/app.h"
+#include "platform/qt/sheet.h"
 
 class CMainFrame;
 
@@ -47,4 +48,5 @@ class CReaderApp : public CWinApp {
   bool m_screenshotTaken = false;  // saved, or tried and failed
   bool m_screenshotSaved = false;
   bool m_ownsModalHook = false;
+  ModalHook m_previousModalHook;  // put back when the application ends
 };

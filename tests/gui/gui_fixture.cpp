@@ -17,7 +17,9 @@ void GuiTest::SetUp() {
   ResetProfile();
   DrawnDisplay.Reset();
   ClearQuitPosted();
-  SetModalHook(nullptr);
+  // A sheet that a test does not answer is cancelled, so that none waits for
+  // a person (the start-up Bible chooser, the location bar's navigator).
+  SetModalHook([](CWnd&) {});
   SetFileDialogHook(nullptr);
   SetProgramStartHook(nullptr);
   SetCommandObserver([this](CWnd*, unsigned id, bool isPosted) { (isPosted ? posted : sent).push_back(id); });

@@ -1,5 +1,5 @@
-// The sheets: the framework's buttons and closing rules, the navigator's page
-// tracking, the preferences and the information sheet.
+// The sheets: the framework's closing rules, the preferences and the
+// information sheet (the navigator is tested in navigator_test.cpp).
 #include "gui_fixture.h"
 #include "platform/codepage.h"
 #include "platform/qt/controls.h"
@@ -30,9 +30,10 @@ class NumberPage : public CNavigatorPg {
   int oks = 0;
 };
 
-class TestNavigator : public CNavigator {
+// A plain sheet of five number pages: the framework without the navigator.
+class NumberSheet : public CPropertySheetEx {
  public:
-  explicit TestNavigator(int start) : CNavigator(nullptr, start) {
+  explicit NumberSheet(int start) : CPropertySheetEx(start, true) {
     for (NumberPage& page : pages) AddPage(&page);
   }
   NumberPage pages[5];
@@ -53,59 +54,21 @@ T* Control(CPropertySheet& sheet, unsigned id) {
 
 }  // namespace
 
-TEST_F(GuiTest, ButtonLabelsFollowTheStartPage) {
-  struct Case {
-    const char* name;
-    int start;
-    const char* biblePath;
-    std::vector<std::wstring> labels;
-  };
-  const Case kCases[] = {
-      {"verse page", 1, "\\My Documents\\Bible\\KjvBible.pdb", {L"-Amen-  ", L"Cancel  "}},
-      {"search, word-index Bible", 4, "\\My Documents\\Bible\\Bible-KJV.pdb", {L"List ", L"Cancel   "}},
-      {"search, other Bible", 4, "\\My Documents\\Bible\\KjvBible.pdb", {L"FindFirst  ", L"Cancel   "}},
-  };
-  for (const Case& c : kCases) {
-    CopyText(currentBiblePath, c.biblePath);
-    TestNavigator navigator(c.start);
-    std::vector<std::wstring> labels;
-    bool done = false;
-    SetModalHook([&](CWnd& window) {
-      auto& sheet = dynamic_cast<CPropertySheet&>(window);
-      labels = ButtonLabels(sheet);
-      done = sheet.HasDoneButton();
-      sheet.PressButton(IDCANCEL);
-    });
-    EXPECT_EQ(navigator.DoModal(), IDCANCEL) << c.name;
-    EXPECT_EQ(labels, c.labels) << c.name;
-    EXPECT_TRUE(done) << c.name << ": the full-screen sheet has a Done button";
-  }
-}
-
-TEST_F(GuiTest, NavigatorRemembersTheLastPageVisited) {
-  TestNavigator navigator(1);
-  bool activeDuring = false;
+TEST_F(GuiTest, OkReachesEveryPageThatWasBuilt) {
+  NumberSheet sheet(1);
   SetModalHook([&](CWnd& window) {
-    auto& sheet = dynamic_cast<CPropertySheet&>(window);
-    EXPECT_EQ(navigator.CurrentPage, 1);
-    activeDuring = navigator.pages[1].IsActivePage();
-    ASSERT_TRUE(sheet.SetActivePage(4));
-    EXPECT_EQ(navigator.CurrentPage, 4);
-    sheet.PressButton(IDOK);
+    auto& s = dynamic_cast<CPropertySheet&>(window);
+    ASSERT_TRUE(s.SetActivePage(4));
+    s.PressButton(IDOK);
   });
-  EXPECT_EQ(navigator.DoModal(), IDOK);
-  EXPECT_TRUE(activeDuring);
-  EXPECT_EQ(navigator.CurrentPage, 4);
-  EXPECT_FALSE(navigator.IsCurrentPage(&navigator.pages[1]));
-  EXPECT_FALSE(navigator.IsCurrentPage(&navigator.pages[4])) << "never true for the search page";
-  EXPECT_FALSE(navigator.pages[4].IsActivePage());
-  EXPECT_EQ(navigator.pages[1].oks, 1) << "OnOK reaches every page that was built";
-  EXPECT_EQ(navigator.pages[4].oks, 1);
-  EXPECT_EQ(navigator.pages[2].oks, 0);
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.pages[1].oks, 1);
+  EXPECT_EQ(sheet.pages[4].oks, 1);
+  EXPECT_EQ(sheet.pages[2].oks, 0) << "a page never shown gets no OnOK";
 }
 
 TEST_F(GuiTest, RefusedDataExchangeKeepsTheSheetAndCancelStillCancels) {
-  TestNavigator navigator(2);
+  NumberSheet numbers(2);
   bool stayed = false;
   SetModalHook([&](CWnd& window) {
     auto& sheet = dynamic_cast<CPropertySheet&>(window);
@@ -118,12 +81,12 @@ TEST_F(GuiTest, RefusedDataExchangeKeepsTheSheetAndCancelStillCancels) {
     EXPECT_FALSE(sheet.SetActivePage(3)) << "the page cannot be left either";
     sheet.PressButton(IDCANCEL);
   });
-  EXPECT_EQ(navigator.DoModal(), IDCANCEL);
+  EXPECT_EQ(numbers.DoModal(), IDCANCEL);
   EXPECT_TRUE(stayed);
   ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[0].text, "Please enter an integer.");
-  EXPECT_EQ(navigator.pages[2].oks, 0);
-  EXPECT_EQ(navigator.pages[2].number, 7);
+  EXPECT_EQ(numbers.pages[2].oks, 0);
+  EXPECT_EQ(numbers.pages[2].number, 7);
 }
 
 TEST_F(GuiTest, PageOutsideANavigatorHasNoNavigator) {
@@ -150,9 +113,9 @@ class SheetTest : public GuiTest {
   }
   // Opens the preference sheet, runs body on it while it is up.
   void WithPreferences(const std::function<void(CPropertySheet&)>& body) {
-    SetModalHook([&](CWnd& window) { body(dynamic_cast<CPropertySheet&>(window)); });
+    ModalHook before = SetModalHook([&](CWnd& window) { body(dynamic_cast<CPropertySheet&>(window)); });
     Command(ID_PREFERENCES);
-    SetModalHook(nullptr);
+    SetModalHook(before);
   }
 };
 
