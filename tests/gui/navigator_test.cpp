@@ -520,3 +520,41 @@ TEST_F(NavigatorTest, ReaderProgramTakesCommandsAndPicturesTheStartUpChooser) {
   EXPECT_EQ(PngSize(grid), std::make_pair(240, 320));
   EXPECT_NE(ReadFileBytes(grid), ReadFileBytes(png));
 }
+
+// A Bible that cannot be opened brings the chooser back; the reader keeps
+// running and nothing is saved for it.
+TEST_F(NavigatorTest, BibleThatCannotBeOpenedBringsTheChooserBack) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {43, 3}});
+  WriteFileBytes(BiblePath("BadBible.pdb"), std::string(100, 'x'));
+  std::vector<std::wstring> lines;
+  OnSheets([&](CNavigator& sheet, int number) {
+    auto* list = Control<CListBox>(sheet, IDC_BIBLE_LIST);
+    if (number == 0) {
+      lines = Lines(list);
+      list->ClickLine(LineOf(list, L"BadBible"));
+    } else if (number == 1) {
+      list->ClickLine(LineOf(list, L"KjvBible"));
+    }
+  });
+  ASSERT_TRUE(Start());
+  Pump();
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"BadBible", L"KjvBible"}));
+  EXPECT_EQ(sheets, 2) << "the chooser came back after the failed open";
+  EXPECT_FALSE(Boxes().empty()) << "the failure is reported";
+  ASSERT_TRUE(View().BibleOpen);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 1:1");
+  EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "KjvBible");
+
+  // Chosen while another Bible is open: the chooser comes back, and the
+  // place is kept for the Bible chosen then.
+  GoTo(43, 3, 16);
+  OnSheets([&](CNavigator& sheet, int number) {
+    auto* list = Control<CListBox>(sheet, IDC_BIBLE_LIST);
+    list->ClickLine(LineOf(list, number == 0 ? L"BadBible" : L"KjvBible"));
+  });
+  Command(ID_BIBLE);
+  Pump();
+  EXPECT_EQ(sheets, 2);
+  ASSERT_TRUE(View().BibleOpen);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - John 3:16");
+}
