@@ -45,7 +45,8 @@ void CReaderView::RunNavigator(CNavigator& navigator) {
 
   const bool openBefore = BibleOpen;
   const int chosen = navigator.m_bibleChooser.ChosenBible;
-  if (chosen != BibleIndex) {
+  const bool bibleChanged = chosen != BibleIndex;
+  if (bibleChanged) {
     // The new Bible opens at the place shown now.
     if (BibleOpen) SetTarget(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
     SelectBible(chosen);
@@ -60,6 +61,9 @@ void CReaderView::RunNavigator(CNavigator& navigator) {
         return;
       }
       if (!BibleOpen) return;
+      // The same Bible confirmed stays where it is shown: the target of the
+      // last go-to may lie behind the verses scrolled since.
+      if (!bibleChanged) SetTarget(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
       readerState.refHasBook = readerState.refHasChapter = readerState.refHasVerse = 1;
       GoToTarget();
       RefreshChapter();

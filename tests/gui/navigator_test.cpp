@@ -210,6 +210,18 @@ TEST_F(NavigatorTest, BiblePageListsTheBiblesSortedAndATapOpensOne) {
   EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "KjvBible");
 }
 
+TEST_F(NavigatorTest, BiblePageConfirmedWithoutATapKeepsThePlaceShown) {
+  StartAt(43, 3, 16, {{43, 3}});
+  Command(ID_NEXT_VERSE);
+  Command(ID_NEXT_VERSE);
+  ASSERT_EQ(LocationButtonText(), L"KjvBible - John 3:18");
+  OnSheets([&](CNavigator& sheet, int) { sheet.PressButton(IDOK); });
+  Command(ID_BIBLE);
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - John 3:18");
+  EXPECT_EQ(ControlText().rfind(L"18 Verse 43.3.18 ", 0), 0u) << WideToUtf8(ControlText());
+}
+
 TEST_F(NavigatorTest, SingleBibleIsPreselectedEvenWithNoneOpen) {
   StartAt(1, 1, 1, {{1, 1}});
   View().BibleIndex = -1;
