@@ -2,6 +2,8 @@
 // page is in use, the Bible page, the commands that open the sheet, what the
 // view does with each page's result, the start-up chooser, and the reader's
 // --command and --screenshot options with a sheet open.
+#include <QListWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
@@ -208,6 +210,26 @@ TEST_F(NavigatorTest, BiblePageListsTheBiblesSortedAndATapOpensOne) {
   EXPECT_EQ(LocationButtonText(), L"KjvBible - John 3:16") << "the new Bible opens at the same place";
   EXPECT_EQ(ControlText().rfind(L"16 Verse 43.3.16 ", 0), 0u) << WideToUtf8(ControlText());
   EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "KjvBible");
+}
+
+// As on the device, a tap on the line already selected is a choice too.
+TEST_F(NavigatorTest, TapOnTheSelectedBibleClosesTheSheet) {
+  AddChaptersBible("WebBible.pdb", {{43, 3}});
+  SetSetting("BibleName", "KjvBible");
+  StartAt(43, 3, 16, {{43, 3}});
+  bool closed = false;
+  OnSheets([&](CNavigator& sheet, int) {
+    auto* list = qobject_cast<QListWidget*>(Control<CListBox>(sheet, IDC_BIBLE_LIST)->Widget());
+    ASSERT_NE(list, nullptr);
+    QListWidgetItem* selected = list->selectedItems().value(0);
+    ASSERT_NE(selected, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(selected).center());
+    closed = !sheet.IsModalRunning();
+  });
+  Command(ID_BIBLE);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - John 3:16");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(NavigatorTest, BiblePageConfirmedWithoutATapKeepsThePlaceShown) {
