@@ -22,11 +22,14 @@ inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), G
 inline QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 inline CRect ToCRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
 
-// A posted command.
+// A posted command. Each one counts as pending until Qt has delivered it, or
+// dropped it with its window (PendingPostedCommands).
 class CommandEvent : public QEvent {
  public:
   static QEvent::Type EventType();
-  CommandEvent(unsigned id, unsigned code) : QEvent(EventType()), id(id), code(code) {}
+  CommandEvent(unsigned id, unsigned code) : QEvent(EventType()), id(id), code(code) { ++Pending(); }
+  ~CommandEvent() override { --Pending(); }
+  static int& Pending();
   unsigned id, code;
 };
 
