@@ -105,8 +105,22 @@ void CNavigatorVerseChooser::DoDataExchange(CDataExchange* pDX) {
   // Numbers out of range are not reported: leaving the page makes them 1.
   if (ValidatePending && !pDX->m_failed) {
     ValidatePending = false;
-    if (ChosenChapter < 1 || ChosenChapter > GetChapterCount(ChosenBook)) ChosenChapter = 1;
-    if (ChosenVerse < 1 || ChosenVerse > kMostVerses) ChosenVerse = 1;
+    bool corrected = false;
+    if (ChosenChapter < 1 || ChosenChapter > GetChapterCount(ChosenBook)) {
+      ChosenChapter = 1;
+      corrected = true;
+    }
+    if (ChosenVerse < 1 || ChosenVerse > kMostVerses) {
+      ChosenVerse = 1;
+      corrected = true;
+    }
+    // The edits show the numbers taken, so that reading them again (OnOK
+    // does) gives the same.
+    if (corrected && pDX->m_bSaveAndValidate) {
+      CDataExchange show(this, false);
+      DDX_Text(&show, IDC_VC_CHAPTER, ChosenChapter);
+      DDX_Text(&show, IDC_VC_VERSE, ChosenVerse);
+    }
   }
   DDX_Control(pDX, IDC_VC_HISTORY_LIST, m_history);
   DDX_Control(pDX, IDC_VC_BOOKS_AP, m_apocrypha);
