@@ -39,13 +39,33 @@ constexpr int kFirstApocryphaBook = 67;
 constexpr int kLastApocryphaBook = 84;
 constexpr int kMostVerses = 200;
 
-std::wstring DisplayName(int book) { return Cp1252ToWide(GetBookDisplayName(book)); }
-
 void Show(CWnd* control, bool show) {
   if (control) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 }  // namespace
+
+std::wstring BookDisplayName(int book) { return Cp1252ToWide(GetBookDisplayName(book)); }
+
+void FillVerseHistory(CVerseList& history, CComboBox* dropDown) {
+  if (history.GetCount() == 0) history.LoadFromSettings("VHist");
+  if (!dropDown) return;
+  for (int i = history.GetCount() - 1; i >= 0; --i) {
+    std::string text;
+    FormatReferenceString(*history.GetAt(i), text);
+    dropDown->AddString(Cp1252ToWide(text));
+  }
+}
+
+const VerseRef* VerseHistoryLine(const CVerseList& history, int index) {
+  if (index < 0) return nullptr;
+  return history.GetAt(history.GetCount() - 1 - index);
+}
+
+void RecordVerseHistory(CVerseList& history, int book, int chapter, int verse) {
+  history.AddOrMoveToEnd(VerseRef(book, chapter, verse));
+  history.SaveToSettings("VHist");
+}
 
 CNavigatorVerseChooser::CNavigatorVerseChooser()
     : CNavigatorPg(&kVerseChooserTemplate),
@@ -60,18 +80,17 @@ bool CNavigatorVerseChooser::OnInitDialog() {
   for (unsigned id : {IDC_VC_BOOKS_OT, IDC_VC_BOOKS_NT, IDC_VC_BOOKS_AP, IDC_VC_HISTORY_LIST, IDC_VC_APOCRYPHA}) {
     Show(GetDlgItem(id), false);
   }
-  for (int book = 1; book < kFirstNewTestamentBook; ++book) m_oldTestament->AddString(DisplayName(book));
+  for (int book = 1; book < kFirstNewTestamentBook; ++book) {
+    m_oldTestament->AddString(BookDisplayName(book));
+  }
   for (int book = kFirstNewTestamentBook; book < kFirstApocryphaBook; ++book) {
-    m_newTestament->AddString(DisplayName(book));
+    m_newTestament->AddString(BookDisplayName(book));
   }
-  for (int book = kFirstApocryphaBook; book <= kLastApocryphaBook; ++book) m_apocrypha->AddString(DisplayName(book));
+  for (int book = kFirstApocryphaBook; book <= kLastApocryphaBook; ++book) {
+    m_apocrypha->AddString(BookDisplayName(book));
+  }
 
-  if (ChooserHistory.GetCount() == 0) ChooserHistory.LoadFromSettings("VHist");
-  for (int i = ChooserHistory.GetCount() - 1; i >= 0; --i) {
-    std::string text;
-    FormatReferenceString(*ChooserHistory.GetAt(i), text);
-    m_history->AddString(Cp1252ToWide(text));
-  }
+  FillVerseHistory(ChooserHistory, m_history);
 
   ShowBookList();
   UpdateData(false);
@@ -95,7 +114,7 @@ void CNavigatorVerseChooser::ShowBookList() {
   for (CListBox* list : {m_oldTestament, m_newTestament, m_apocrypha}) Show(list, list == shown);
   // Book 0 selects nothing.
   shown->SetCurSel(ChosenBook - first);
-  BookName = DisplayName(ChosenBook);
+  BookName = BookDisplayName(ChosenBook);
 }
 
 void CNavigatorVerseChooser::DoDataExchange(CDataExchange* pDX) {
@@ -138,8 +157,7 @@ bool CNavigatorVerseChooser::OnKillActive() {
 void CNavigatorVerseChooser::OnOK() {
   if (IsActivePage()) {
     UpdateData(true);
-    ChooserHistory.AddOrMoveToEnd(VerseRef(ChosenBook, ChosenChapter, ChosenVerse));
-    ChooserHistory.SaveToSettings("VHist");
+    RecordVerseHistory(ChooserHistory, ChosenBook, ChosenChapter, ChosenVerse);
   }
   CNavigatorPg::OnOK();
 }
@@ -190,7 +208,7 @@ void CNavigatorVerseChooser::OnBookChosen(unsigned listId) {
   int first = listId == IDC_VC_BOOKS_OT ? 1 : listId == IDC_VC_BOOKS_NT ? kFirstNewTestamentBook : kFirstApocryphaBook;
   ChosenBook = index + first;
   UpdateData(true);
-  BookName = DisplayName(ChosenBook);
+  BookName = BookDisplayName(ChosenBook);
   UpdateData(false);
 }
 
@@ -203,10 +221,9 @@ void CNavigatorVerseChooser::OnBookDoubleTap() {
 }
 
 void CNavigatorVerseChooser::OnHistoryChosen() {
-  int index = m_history->GetCurSel();
+  const VerseRef* entry = VerseHistoryLine(ChooserHistory, m_history->GetCurSel());
   Show(m_history, false);
-  const VerseRef* entry = ChooserHistory.GetAt(ChooserHistory.GetCount() - 1 - index);
-  if (index < 0 || !entry) return;
+  if (!entry) return;
   VerseRef ref = *entry;
   UpdateData(true);
   ChosenBook = ref.book;

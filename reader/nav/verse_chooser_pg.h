@@ -7,6 +7,9 @@
 #include <string>
 
 #include "reader/nav/property_sheet.h"
+#include "reader/refs/verse_ref.h"
+
+class CVerseList;
 
 // Control ids of dialog 1009.
 enum : unsigned {
@@ -23,6 +26,16 @@ enum : unsigned {
   IDC_VC_CHAPTER = 3043,
   IDC_VC_OLD_TESTAMENT = 3054,
 };
+
+// The verse history both chooser pages offer ("VHist"): the list is read
+// from the settings when it is still empty and shown newest first.
+void FillVerseHistory(CVerseList& history, CComboBox* dropDown);
+// The entry shown on line index of the drop-down, or nullptr.
+const VerseRef* VerseHistoryLine(const CVerseList& history, int index);
+// A verse committed: to the end of the list, and the list to the settings.
+void RecordVerseHistory(CVerseList& history, int book, int chapter, int verse);
+// A book's name as the pages show it.
+std::wstring BookDisplayName(int book);
 
 class CNavigatorVerseChooser : public CNavigatorPg {
  public:

@@ -8,6 +8,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/gdi.h"
 #include "reader/app/reader_state.h"
+#include "reader/nav/verse_chooser_pg.h"
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 
@@ -34,8 +35,6 @@ const DlgTemplate kVerseGridTemplate = {
 
 // Items per page of a long chapter or verse list (flags A/D, B/E, C/F).
 constexpr int kPageItems = 72;
-
-std::wstring DisplayName(int book) { return Cp1252ToWide(GetBookDisplayName(book)); }
 
 void Show(CWnd* control, bool show) {
   if (control) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
@@ -171,13 +170,8 @@ bool CNavigatorVerseChooser05::OnInitDialog() {
   Show(GetDlgItem(IDC_VG_AP), false);
   // Taps on the grid come here; keys go on to the sheet.
   SetWantsInput(true, false);
-  if (GridHistory.GetCount() == 0) GridHistory.LoadFromSettings("VHist");
-  for (int i = GridHistory.GetCount() - 1; i >= 0; --i) {
-    std::string text;
-    FormatReferenceString(*GridHistory.GetAt(i), text);
-    m_history->AddString(Cp1252ToWide(text));
-  }
-  BookName = DisplayName(ChosenBook);
+  FillVerseHistory(GridHistory, m_history);
+  BookName = BookDisplayName(ChosenBook);
   UpdateData(false);
   return true;
 }
@@ -218,8 +212,7 @@ bool CNavigatorVerseChooser05::OnKillActive() {
 void CNavigatorVerseChooser05::OnOK() {
   if (IsActivePage()) {
     UpdateData(true);
-    GridHistory.AddOrMoveToEnd(VerseRef(ChosenBook, ChosenChapter, ChosenVerse));
-    GridHistory.SaveToSettings("VHist");
+    RecordVerseHistory(GridHistory, ChosenBook, ChosenChapter, ChosenVerse);
   }
   CNavigatorPg::OnOK();
 }
@@ -259,7 +252,7 @@ void CNavigatorVerseChooser05::OnLButtonDown(CPoint point) {
         break;
     }
   }
-  BookName = DisplayName(ChosenBook);
+  BookName = BookDisplayName(ChosenBook);
   UpdateData(false);
 }
 
@@ -318,14 +311,13 @@ void CNavigatorVerseChooser05::OnBack() {
 }
 
 void CNavigatorVerseChooser05::OnHistoryChosen() {
-  int index = m_history->GetCurSel();
+  const VerseRef* entry = VerseHistoryLine(GridHistory, m_history->GetCurSel());
   Show(m_history, false);
-  const VerseRef* entry = GridHistory.GetAt(GridHistory.GetCount() - 1 - index);
-  if (index < 0 || !entry) return;
+  if (!entry) return;
   VerseRef ref = *entry;
   UpdateData(true);
   ChosenBook = ref.book;
-  BookName = DisplayName(ChosenBook);
+  BookName = BookDisplayName(ChosenBook);
   ChosenChapter = ref.chapter;
   ChosenVerse = ref.verse;
   UpdateData(false);

@@ -182,6 +182,7 @@ TEST_F(VerseGridTest, TapsGoFromBookToChapterToVerseAndClose) {
 TEST_F(VerseGridTest, PsalmsChaptersArePagedBySeventyTwo) {
   CNavigator navigator(nullptr, 2);
   Run(navigator, [&](CPropertySheet& sheet, CNavigatorVerseChooser05& page) {
+    page.GridStep = 0;  // counts as the book step
     Tap(page, 140, 66);  // Psalms, the 19th book, at (136, 63)
     ASSERT_EQ(page.ChosenBook, 19);
     const struct {
@@ -196,6 +197,7 @@ TEST_F(VerseGridTest, PsalmsChaptersArePagedBySeventyTwo) {
     // Now on 73-144: "Back" pages back, then goes back to the books.
     EXPECT_EQ(Items(page), std::make_pair(73, 144));
     QImage image = Picture(page);
+    image.save(QString::fromStdString(ScreenshotPath("verse_grid_psalms_73.png")));
     EXPECT_GT(Ground(image, 8, 207), 5) << "the 71st item starts the eleventh row at y 207";
     EXPECT_GT(Ground(image, 40, 207), 5);
     EXPECT_EQ(Ground(image, 72, 207), 0);
