@@ -10,6 +10,7 @@
 #include "reader/db/verse_window.h"
 #include "reader/lang/tagged_text.h"
 #include "reader/nav/target.h"
+#include "reader/nav/verse_grid_state.h"
 #include "reader/nav/verse_list.h"
 #include "reader/search/search_db.h"
 
@@ -25,6 +26,7 @@ void ResetAllCoreState() {
   ResetTagList();
   ResetTargetHelpers();
   ResetVerseLists();
+  ResetGridPaging();
   ResetSearchDb();
   catholicOrder = false;
 }

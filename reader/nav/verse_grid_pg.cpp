@@ -12,10 +12,6 @@
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 
-GridPaging gridPaging;
-
-void ResetGridPaging() { gridPaging = GridPaging(); }
-
 namespace {
 
 const DlgTemplate kVerseGridTemplate = {

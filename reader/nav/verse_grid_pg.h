@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reader/nav/property_sheet.h"
+#include "reader/nav/verse_grid_state.h"
 #include "reader/refs/verse_ref.h"
 
 // Control ids of dialog 7827.
@@ -21,17 +22,6 @@ enum : unsigned {
   IDC_VG_BACK = 2081,
   IDC_VG_OT = 3054,
 };
-
-// The grid's last tap and its page flags: A, B, C page the chapter step
-// (items 1-72, 73-144, 145 on), D, E, F the verse step.
-struct GridPaging {
-  VerseRef GridSelection;
-  bool A = true, B = false, C = false;
-  bool D = true, E = false, F = false;
-};
-extern GridPaging gridPaging;
-// Back to the start-up state (tests).
-void ResetGridPaging();
 
 // The grid's geometry in page pixels (a 240-pixel-wide page) and colours.
 constexpr CRect kGridArea(0, 25, 250, 220);  // filled light grey

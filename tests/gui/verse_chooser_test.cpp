@@ -16,11 +16,6 @@ namespace {
 
 class VerseChooserTest : public GuiTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    ResetGridPaging();
-  }
-
   static void ShowAt(int book, int chapter, int verse) {
     readerState.ShownBook = book;
     readerState.ShownChapter = chapter;

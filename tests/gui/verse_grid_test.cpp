@@ -23,7 +23,6 @@ class VerseGridTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    ResetGridPaging();
     ShowAt(1, 3, 5);
   }
 

@@ -1,0 +1,5 @@
+#include "reader/nav/verse_grid_state.h"
+
+GridPaging gridPaging;
+
+void ResetGridPaging() { gridPaging = GridPaging(); }
