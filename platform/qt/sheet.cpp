@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,13 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdint>
 #include <cwctype>
 
-#include "platform/codepage.h"
-#include "platform/device.h"
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
 #include "platform/qt/frame.h"
@@ -31,11 +27,6 @@ namespace {
 
 ModalHook& TheModalHook() {
   static ModalHook hook;
-  return hook;
-}
-
-FileDialogHook& TheFileHook() {
-  static FileDialogHook hook;
   return hook;
 }
 
@@ -397,53 +388,3 @@ ModalHook SetModalHook(ModalHook hook) {
 
 ModalHook CurrentModalHook() { return TheModalHook(); }
 
-FileDialogHook SetFileDialogHook(FileDialogHook hook) {
-  FileDialogHook old = std::move(TheFileHook());
-  TheFileHook() = std::move(hook);
-  return old;
-}
-
-CFileDialog::CFileDialog(bool openDialog, const std::wstring& defaultExtension, const std::wstring& fileName,
-                         unsigned flags, const std::wstring& filter, CWnd* parent)
-    : open_(openDialog), defExt_(defaultExtension), fileName_(fileName), filter_(filter), flags_(flags),
-      parent_(parent) {}
-
-int CFileDialog::DoModal() {
-  path_.clear();
-  if (TheFileHook()) {
-    path_ = TheFileHook()(*this);
-    return path_.empty() ? IDCANCEL : IDOK;
-  }
-  if (!HasDeviceRoot()) return IDCANCEL;
-  // "Name (*.x)|*.x||" becomes Qt's "Name (*.x)".
-  QString filter;
-  QStringList parts = ToQString(filter_).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    if (!filter.isEmpty()) filter += QStringLiteral(";;");
-    filter += parts[i];
-  }
-  QString root = QString::fromStdString(DeviceRoot());
-  std::string start;
-  MapDevicePath("\\My Documents", &start);
-  QString dir = QString::fromStdString(start);
-  if (!fileName_.empty()) {
-    std::string host;
-    if (MapDevicePath(WideToCp1252(fileName_), &host)) dir = QString::fromStdString(host);
-  }
-  QWidget* owner = parent_ ? parent_->Widget() : QApplication::activeWindow();
-  QFileDialog::Options options;
-  if (!(flags_ & OFN_OVERWRITEPROMPT)) options |= QFileDialog::DontConfirmOverwrite;
-  QString chosen = open_ ? QFileDialog::getOpenFileName(owner, QString(), dir, filter, nullptr, options)
-                         : QFileDialog::getSaveFileName(owner, QString(), dir, filter, nullptr, options);
-  if (chosen.isEmpty()) return IDCANCEL;
-  if (!open_ && !defExt_.empty() && QFileInfo(chosen).suffix().isEmpty()) chosen += "." + ToQString(defExt_);
-  QString absolute = QFileInfo(chosen).absoluteFilePath();
-  if (!absolute.startsWith(root + "/")) {
-    MessageBox(L"Please choose a file inside the device folder.", AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
-    return IDCANCEL;
-  }
-  QString relative = absolute.mid(root.size());
-  relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
-  path_ = ToWString(relative);
-  return IDOK;
-}

@@ -1,5 +1,5 @@
-// Modal property sheets and their pages, dialog data exchange and the file
-// dialogs.
+// Modal property sheets and their pages and dialog data exchange (the file
+// dialogs, which pages open, are in file_dialog.h).
 //
 // A page is built from its dialog template when it is first shown. A sheet
 // runs modally over the main window with its pages as tabs (at the bottom, as
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/qt/controls.h"
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/templates.h"
 #include "platform/qt/wnd.h"
 
@@ -147,37 +148,6 @@ using ModalHook = std::function<void(CWnd& window)>;
 ModalHook SetModalHook(ModalHook hook);
 // The hook in place (the platform's other modal windows answer to it too).
 ModalHook CurrentModalHook();
-
-// Open and save file dialogs. Paths are device paths
-// ("\My Documents\x.bbkmk"); the dialog shows the device folder.
-class CFileDialog {
- public:
-  enum : unsigned {
-    OFN_HIDEREADONLY = 0x4,
-    OFN_OVERWRITEPROMPT = 0x2,
-    OFN_FILEMUSTEXIST = 0x1000,
-  };
-  // filter: "Bookmark Files (*.bbkmk)|*.bbkmk||".
-  CFileDialog(bool openDialog, const std::wstring& defaultExtension, const std::wstring& fileName, unsigned flags,
-              const std::wstring& filter, CWnd* parent = nullptr);
-  int DoModal();  // IDOK or IDCANCEL
-  const std::wstring& GetPathName() const { return path_; }
-  bool IsOpenDialog() const { return open_; }
-  const std::wstring& DefaultExtension() const { return defExt_; }
-  const std::wstring& InitialName() const { return fileName_; }
-  unsigned Flags() const { return flags_; }
-  const std::wstring& Filter() const { return filter_; }
-
- private:
-  bool open_;
-  std::wstring defExt_, fileName_, filter_, path_;
-  unsigned flags_;
-  CWnd* parent_;
-};
-
-// Test hook: answers a file dialog with a device path, or "" for Cancel.
-using FileDialogHook = std::function<std::wstring(const CFileDialog& dialog)>;
-FileDialogHook SetFileDialogHook(FileDialogHook hook);
 
 // The platform's data-exchange messages.
 extern const wchar_t* const kPleaseEnterInteger;   // "Please enter an integer."
