@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -177,7 +179,15 @@ int CButton::GetCheck() const {
 }
 
 void CButton::SetCheck(int check) {
-  if (auto* b = qobject_cast<QAbstractButton*>(Widget())) b->setChecked(check != 0);
+  auto* b = qobject_cast<QAbstractButton*>(Widget());
+  if (!b) return;
+  // A radio group may be left with no button checked, as on the device; an
+  // exclusive group would refuse to uncheck its checked button.
+  QButtonGroup* group = b->group();
+  bool exclusive = group && group->exclusive();
+  if (exclusive && check == 0) group->setExclusive(false);
+  b->setChecked(check != 0);
+  if (exclusive && check == 0) group->setExclusive(true);
 }
 
 void CButton::Click() {
@@ -217,6 +227,8 @@ bool CEdit::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id)
   } else {
     auto* l = new QLineEdit(ParentWidget(parent));
     l->setReadOnly((style & ES_READONLY) != 0);
+    if ((style & 0x3) == ES_RIGHT) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    else if ((style & 0x3) == ES_CENTER) l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     l->setFont(DialogFont());
     w = l;
   }
@@ -431,6 +443,22 @@ bool CEdit::Copy() {
   return false;
 }
 
+void CEdit::Paste() {
+  if (auto* p = PlainEdit(Widget())) {
+    p->paste();
+  } else if (auto* l = LineEdit(Widget())) {
+    if (l->isReadOnly()) return;
+    QString text = QGuiApplication::clipboard()->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == u'\r' || text[i] == u'\n') {
+        text.truncate(i);
+        break;
+      }
+    }
+    l->insert(text);
+  }
+}
+
 void CEdit::TypeText(const std::wstring& text) {
   if (auto* p = PlainEdit(Widget())) {
     bool readOnly = p->isReadOnly();
@@ -442,12 +470,35 @@ void CEdit::TypeText(const std::wstring& text) {
   }
 }
 
+namespace {
+
+// Remembers the line selected when a press begins: the device's list box
+// tells its parent of every tap (LBN_SELCHANGE), also one on the line that
+// was already selected, which changes no selection here.
+class PressWatcher : public QObject {
+ public:
+  explicit PressWatcher(QListWidget* list) : QObject(list), list_(list) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      QList<QListWidgetItem*> selected = list_->selectedItems();
+      rowBefore = selected.isEmpty() ? -1 : list_->row(selected.first());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  int rowBefore = -1;
+
+ private:
+  QListWidget* list_;
+};
+
+}  // namespace
+
 bool CListBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
   if (IsWindow()) return false;
   auto* list = new QListWidget(ParentWidget(parent));
   list->setGeometry(ToQRect(rect));
   list->setFont(DialogFont());
-  list->setSortingEnabled((style & LBS_SORT) != 0);
+  sorted_ = (style & LBS_SORT) != 0;
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   UseDeviceScrollBars(list);
   Attach(list, parent, id);
@@ -455,6 +506,11 @@ bool CListBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned 
     if (!settingText()) Notify(this, LBN_SELCHANGE);
   });
   QObject::connect(list, &QListWidget::itemDoubleClicked, [this] { Notify(this, LBN_DBLCLK); });
+  auto* watcher = new PressWatcher(list);
+  list->viewport()->installEventFilter(watcher);
+  QObject::connect(list, &QListWidget::itemClicked, [this, list, watcher](QListWidgetItem* item) {
+    if (item && list->row(item) == watcher->rowBefore) Notify(this, LBN_SELCHANGE);
+  });
   if (style & WS_VISIBLE) list->show();
   return true;
 }
@@ -470,10 +526,16 @@ bool CListBox::settingText() const { return g_listQuiet > 0; }
 int CListBox::AddString(const std::wstring& text) {
   QListWidget* list = List(Widget());
   if (!list) return -1;
+  QString q = ToQString(text);
+  int index = list->count();
+  if (sorted_) {
+    index = 0;
+    while (index < list->count() && QString::compare(list->item(index)->text(), q, Qt::CaseInsensitive) <= 0) ++index;
+  }
   ++g_listQuiet;
-  list->addItem(ToQString(text));
+  list->insertItem(index, q);
   --g_listQuiet;
-  return list->count() - 1;
+  return index;
 }
 
 int CListBox::InsertString(int index, const std::wstring& text) {
@@ -538,11 +600,40 @@ std::wstring CListBox::GetText(int index) const {
   return ToWString(list->item(index)->text());
 }
 
+bool CListBox::SetItemData(int index, long data) {
+  QListWidget* list = List(Widget());
+  if (!list || index < 0 || index >= list->count()) return false;
+  list->item(index)->setData(Qt::UserRole, QVariant::fromValue(static_cast<qlonglong>(data)));
+  return true;
+}
+
+long CListBox::GetItemData(int index) const {
+  QListWidget* list = List(Widget());
+  if (!list || index < 0 || index >= list->count()) return -1;
+  return static_cast<long>(list->item(index)->data(Qt::UserRole).toLongLong());
+}
+
 void CListBox::ClickLine(int index, bool doubleClick) {
   SetCurSel(index);
   Notify(this, LBN_SELCHANGE);
   if (doubleClick) Notify(this, LBN_DBLCLK);
 }
+
+namespace {
+// Tells a combo box's parent when its list closes (CBN_CLOSEUP), however it
+// closes: a line chosen, Escape, a tap outside, ShowDropDown(false).
+class CloseUpWatcher : public QObject {
+ public:
+  CloseUpWatcher(CComboBox* owner, QObject* parent) : QObject(parent), owner_(owner) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) Notify(owner_, CBN_CLOSEUP);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CComboBox* owner_;
+};
+}  // namespace
 
 bool CComboBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
   if (IsWindow()) return false;
@@ -557,6 +648,7 @@ bool CComboBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned
   sorted_ = (style & CBS_SORT) != 0;
   Attach(combo, parent, id);
   QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), [this](int) { Notify(this, CBN_SELCHANGE); });
+  if (QWidget* popup = combo->view()->parentWidget()) popup->installEventFilter(new CloseUpWatcher(this, combo));
   if (style & WS_VISIBLE) combo->show();
   return true;
 }
@@ -601,6 +693,18 @@ std::wstring CComboBox::GetLBText(int index) const {
   QComboBox* combo = Combo(Widget());
   if (!combo || index < 0 || index >= combo->count()) return {};
   return ToWString(combo->itemText(index));
+}
+
+void CComboBox::ShowDropDown(bool show) {
+  QComboBox* combo = Combo(Widget());
+  if (!combo) return;
+  if (show) combo->showPopup();
+  else combo->hidePopup();
+}
+
+bool CComboBox::GetDroppedState() const {
+  QComboBox* combo = Combo(Widget());
+  return combo && combo->view() && combo->view()->isVisible();
 }
 
 void CComboBox::ChooseLine(int index) {

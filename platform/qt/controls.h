@@ -2,7 +2,7 @@
 // buttons (push, check box, radio), edit controls, list boxes and combo boxes.
 // A control tells its parent about user actions with a command carrying its id
 // and a notification code (BN_CLICKED, EN_CHANGE, LBN_SELCHANGE, LBN_DBLCLK,
-// CBN_SELCHANGE); EN_CHANGE comes only from the user's own edits.
+// CBN_SELCHANGE, CBN_CLOSEUP); EN_CHANGE comes only from the user's own edits.
 //
 // Text offsets of the edit control count a carriage return and line feed as
 // two characters, as the device's edit control does, however the widget keeps
@@ -64,6 +64,10 @@ class CEdit : public CWnd {
   void LimitText(int maxChars);
   // Puts the selection on the clipboard; false when nothing is selected.
   bool Copy();
+  // Replaces the selection with the clipboard's text, as the user's paste: a
+  // single-line control takes the text up to its first line break, and no
+  // more of it than its limit; the parent gets EN_CHANGE.
+  void Paste();
   // Types text into the control as the user would (tests), replacing the
   // selection; the parent gets EN_CHANGE.
   void TypeText(const std::wstring& text);
@@ -92,11 +96,17 @@ class CListBox : public CWnd {
   int GetCurSel() const;  // -1 for none
   int SetCurSel(int index);
   std::wstring GetText(int index) const;
+  // A number kept with a line; false (LB_ERR on the device) for an index
+  // outside the list, and -1 when reading one.
+  bool SetItemData(int index, long data);
+  long GetItemData(int index) const;
   // What a tap on a line does (tests): selects it and tells the parent.
   void ClickLine(int index, bool doubleClick = false);
 
  private:
   bool settingText() const;
+  // LBS_SORT: AddString puts each line in its place, ignoring case.
+  bool sorted_ = false;
 };
 
 class CComboBox : public CWnd {
@@ -108,6 +118,9 @@ class CComboBox : public CWnd {
   int GetCurSel() const;
   int SetCurSel(int index);
   std::wstring GetLBText(int index) const;
+  // Opens or closes the list; closing it tells the parent CBN_CLOSEUP.
+  void ShowDropDown(bool show = true);
+  bool GetDroppedState() const;
   // What choosing a line does (tests): selects it and tells the parent.
   void ChooseLine(int index);
 

@@ -31,6 +31,13 @@ const char* const kWndProperty = "vellicor.cwnd";
 int g_focusEventDepth = 0;  // inside a focus change, focus moves are posted
 }
 
+int& CommandEvent::Pending() {
+  static int pending = 0;
+  return pending;
+}
+
+int PendingPostedCommands() { return CommandEvent::Pending(); }
+
 QEvent::Type CommandEvent::EventType() {
   static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
@@ -71,7 +78,7 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::KeyPress: {
-      if (!wnd_->m_wantsInput) return false;
+      if (!wnd_->m_wantsKeys) return false;
       auto* e = static_cast<QKeyEvent*>(event);
       if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
       // A key reaches the window once: a text key as its character, any

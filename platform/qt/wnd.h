@@ -114,8 +114,12 @@ class CWnd {
  protected:
   // Takes a widget as this window's own (deleted with it), under parent.
   void Attach(QWidget* widget, CWnd* parent, unsigned id);
-  // Key and tap events reach OnKeyDown/OnChar/OnLButton* only when wanted.
-  void SetWantsInput(bool wants) { m_wantsInput = wants; }
+  // Key and tap events reach OnKeyDown/OnChar/OnLButton* only when wanted;
+  // a window that wants taps but not keys leaves keys to its parents.
+  void SetWantsInput(bool wants, bool keys = true) {
+    m_wantsInput = wants;
+    m_wantsKeys = wants && keys;
+  }
 
  private:
   friend class WndBridge;
@@ -129,12 +133,17 @@ class CWnd {
   CWnd* m_parent = nullptr;
   unsigned m_id = 0;
   bool m_wantsInput = false;
+  bool m_wantsKeys = false;
   std::vector<CWnd*> m_children;
   std::map<unsigned, int> m_timers;  // our id -> Qt timer id
   std::unique_ptr<WndBridge> m_bridge;
   struct BackBuffer;
   std::unique_ptr<BackBuffer> m_backBuffer;
 };
+
+// Commands posted to any window and not yet delivered: 0 once the reader has
+// worked through everything asked of it.
+int PendingPostedCommands();
 
 // Test hook: sees every command posted or sent to a window (before it is
 // delivered). Returns the observer it replaces.
