@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kMaxTagText = 50;
 constexpr int kMaxTagsPerWord = 6;
-char emptyTagText[1] = {0};
 char tagTextCopy[kTagTextSlot];
 
 int GroupFirst(int group) { return group == 2 ? tagList.textGroupEnd : 0; }

@@ -256,7 +256,9 @@ TEST(VellicorDbTool, ShowSaysWhyItRefuses) {
     std::string path = dir.File("damaged.pdb");
     WriteFileBytes(path, c.file);
     FullRun show = RunToolFully("show " + Quote(path) + " 'John 3:16'");
-    if (*c.why) EXPECT_EQ(show.status, 1) << c.name;
+    if (*c.why) {
+      EXPECT_EQ(show.status, 1) << c.name;
+    }
     if (show.status == 0) continue;
     EXPECT_EQ(show.status, 1) << c.name;
     EXPECT_NE(show.err.find(path + ": cannot show John 3:16: "), std::string::npos) << c.name << ": " << show.err;
