@@ -277,6 +277,9 @@ int CPropertySheet::DoModal() {
   QFont tabFont = impl_->tabs->font();
   tabFont.setPixelSize(10);
   impl_->tabs->tabBar()->setFont(tabFont);
+  // Tabs as narrow as the device draws them, so that five fit across the
+  // screen (the desktop style pads them for a mouse).
+  impl_->tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
   impl_->containers.clear();
   for (CPropertyPage* page : pages_) {
     auto* container = new QWidget;
