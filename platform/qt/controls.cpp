@@ -143,6 +143,9 @@ bool CStatic::Create(const std::wstring& text, unsigned style, const CRect& rect
   // device's); taller statics wrap as the template lays them out.
   label->setWordWrap((style & 0xF) != SS_LEFTNOWORDWRAP && rect.Height() > DialogUnitsToPixelsY(12));
   if (style & (WS_BORDER | SS_SUNKEN)) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+  // A static control takes no taps: they reach whatever lies under it (a
+  // heading's band or a label may overlap the controls beside it).
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
   Attach(label, parent, id);
   if (style & WS_VISIBLE) label->show();
   return true;
@@ -158,7 +161,11 @@ bool CButton::Create(CtlKind kind, const std::wstring& text, unsigned style, con
   switch (kind) {
     case CtlKind::CheckBox: w = new QCheckBox(q, ParentWidget(parent)); break;
     case CtlKind::RadioButton: w = new QRadioButton(q, ParentWidget(parent)); break;
-    case CtlKind::GroupBox: w = new QGroupBox(q, ParentWidget(parent)); break;
+    case CtlKind::GroupBox:
+      // A frame around other controls, as transparent to taps as a static.
+      w = new QGroupBox(q, ParentWidget(parent));
+      w->setAttribute(Qt::WA_TransparentForMouseEvents);
+      break;
     default: w = new QPushButton(q, ParentWidget(parent)); break;
   }
   w->setGeometry(ToQRect(rect));
