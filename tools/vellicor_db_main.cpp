@@ -15,12 +15,17 @@
 #include "reader/lang/morphology.h"
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
+#include "reader/app/text_utils.h"
 #include "reader/db/companion.h"
+#include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
+#include "reader/db/word_index_window.h"
 #include "reader/nav/target.h"
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 #include "reader/res/strings.h"
+#include "reader/search/search_db.h"
+#include "reader/search/search_engine.h"
 #include "tools/builder/book_names.h"
 #include "tools/builder/companion_tool.h"
 #include "tools/builder/pdb_inspect.h"
@@ -46,6 +51,10 @@ const char kUsage[] =
     "  vellicor-db info FILE.pdb\n"
     "  vellicor-db morph TAG                     (a Greek parse tag, e.g. \"V-3SPAI,lego\")\n"
     "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n"
+    "  vellicor-db search FILE.pdb \"TEXT\" [--mode N] [--range A-B]\n"
+    "      Searches as the find page does (mode 0 Exact Match, 1 Exact Ignore Case, 2 Exact Ignoring\n"
+    "      Punctuation, 3 All Words in Any Order, 4 Any Words; books A-B, default 1-66): one line a hit,\n"
+    "      the reference, a tab and the verse (a word-index Bible: the results list), then \"found N\".\n"
     "  vellicor-db bookmarks FILE.bbkmk [--add REFERENCE]\n"
     "      Lists a bookmark file as the bookmarks page does, then \"N bookmarks\"; --add appends the\n"
     "      reference (creating the file) and writes it as the page's Save File does.\n";
@@ -421,6 +430,23 @@ int Info(int argc, char** argv) {
 
 // Why show gave up: the reader's own messages (printed as they came, one line
 // "CAPTION | TEXT" each), then one line naming the file and what is wrong.
+// Message boxes as one line each on standard error, "CAPTION | TEXT",
+// counted in *boxes and answered with their first button.
+void PrintBoxesOnStderr(int* boxes) {
+  SetMessageBoxHook([boxes](const std::wstring& text, const std::wstring& caption, unsigned type) {
+    ++*boxes;
+    auto oneLine = [](const std::wstring& w) {
+      std::string s = WideToUtf8(w);
+      for (char& c : s) {
+        if (c == '\r' || c == '\n') c = ' ';
+      }
+      return s;
+    };
+    std::cerr << oneLine(caption) << " | " << oneLine(text) << "\n";
+    return FirstButton(type);
+  });
+}
+
 int RefuseShow(const std::string& file, const std::string& reference, const std::string& what, int boxes) {
   std::string problem = TextDatabaseProblem(file);
   std::cerr << "vellicor-db: " << file << ": cannot show " << reference << ": "
@@ -447,18 +473,7 @@ int Show(int argc, char** argv) {
   ClearDeviceRoot();
   ResetAllCoreState();
   int boxes = 0;
-  SetMessageBoxHook([&boxes](const std::wstring& text, const std::wstring& caption, unsigned type) {
-    ++boxes;
-    auto oneLine = [](const std::wstring& w) {
-      std::string s = WideToUtf8(w);
-      for (char& c : s) {
-        if (c == '\r' || c == '\n') c = ' ';
-      }
-      return s;
-    };
-    std::cerr << oneLine(caption) << " | " << oneLine(text) << "\n";
-    return FirstButton(type);
-  });
+  PrintBoxesOnStderr(&boxes);
   readerState.ShowStrongs = strongs ? 1 : 0;
   readerState.ShowTags = tags ? 1 : 0;
   if (OpenBible(path.c_str(), "bible", 0, 0) != 0) {
@@ -480,6 +495,93 @@ int Show(int argc, char** argv) {
   }
   std::cout << out;
   if (!out.empty() && out.back() != '\n') std::cout << "\n";
+  return 0;
+}
+
+// Searches a Bible as the find page does. A line-format Bible: Find, then
+// Find Next until one finds nothing, comes back to or before the last hit
+// (wrapped round), or lands after the range; a hit prints its reference, a
+// tab and the top line. A word-index Bible prints the results list.
+int Search(int argc, char** argv) {
+  if (argc < 4) return Usage("search needs FILE.pdb and TEXT");
+  int mode = 0, first = 1, last = 66;
+  for (int i = 4; i < argc; ++i) {
+    std::string opt = argv[i];
+    if (i + 1 >= argc) return Usage("option " + opt + " needs a value");
+    std::string value = argv[++i];
+    if (opt == "--mode") {
+      if (!ParseInt(value, &mode) || mode < 0 || mode > 4) return Usage("--mode is 0-4");
+    } else if (opt == "--range") {
+      size_t dash = value.find('-', 1);
+      if (dash == std::string::npos || !ParseInt(value.substr(0, dash), &first) ||
+          !ParseInt(value.substr(dash + 1), &last)) {
+        return Usage("--range is FIRST-LAST (book numbers)");
+      }
+    } else {
+      return Usage("unknown option " + opt);
+    }
+  }
+  bool pathOk = true, textOk = true;
+  std::string path = Utf8ToCp1252(argv[2], &pathOk);
+  std::string text = Utf8ToCp1252(argv[3], &textOk);
+  if (!pathOk || !textOk) {
+    std::cerr << "vellicor-db: the path and the search text must be Windows-1252 text\n";
+    return 1;
+  }
+  ClearDeviceRoot();
+  ResetAllCoreState();
+  int boxes = 0;
+  PrintBoxesOnStderr(&boxes);
+  if (OpenBible(path.c_str(), "bible", 0, 0) != 0) {
+    return RefuseShow(argv[2], argv[3], "the reader cannot open it as a Bible", boxes);
+  }
+  ReaderState& s = readerState;
+  CopyTextMax(s.FindText, text.c_str(), sizeof s.FindText - 1);
+  s.FindMode = mode;
+  s.SearchFirstBook = first;
+  s.SearchLastBook = last;
+  SearchRange(&first, &last);
+  s.SearchFirstBook = first;
+  s.SearchLastBook = last;
+
+  int found = 0;
+  if (WordIndexBibleOpen()) {
+    SearchDbRun(currentDbName, SearchDbAction::ListResults, nullptr, nullptr, 0);
+    for (const std::string& line : SearchResultLines()) std::cout << Cp1252ToUtf8(line.c_str()) << "\n";
+    found = static_cast<int>(SearchResultLines().size());
+    std::cout << "found " << found << "\n";
+    return 0;
+  }
+
+  s.InSearchFind = 1;
+  FindOutcome outcome = Find();
+  if (outcome == FindOutcome::WentToReference) {
+    VerseRefText ref(s.CurrBook, s.CurrChapter, s.CurrVerse);
+    std::cout << "goto " << FormatReferenceCompact(ref, 2) << "\n";
+  }
+  bool report = s.InSearchFind != 0;
+  VerseRef previous;
+  while (outcome == FindOutcome::Started) {
+    if (!FindNext()) {
+      if (report) MessageBox(LoadString(IDS_TEXT_NOT_FOUND), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+      break;
+    }
+    report = false;
+    const VerseSlot& top = verseWindow.slots[0];
+    VerseRef hit(top.book, top.chapter, top.verse);
+    if (hit.book > last || (found > 0 && hit <= previous)) break;
+    std::string line = top.text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    VerseRefText ref(hit.book, hit.chapter, hit.verse);
+    std::cout << FormatReferenceCompact(ref, 2) << "\t" << Cp1252ToUtf8(line.c_str()) << "\n";
+    previous = hit;
+    ++found;
+    // The view shows the hit: its place is the shown reference.
+    s.ShownBook = hit.book;
+    s.ShownChapter = hit.chapter;
+    s.ShownVerse = hit.verse;
+  }
+  std::cout << "found " << found << "\n";
   return 0;
 }
 
@@ -582,6 +684,7 @@ int main(int argc, char** argv) {
   if (command == "build-words") return BuildWords(argc, argv);
   if (command == "info") return Info(argc, argv);
   if (command == "show") return Show(argc, argv);
+  if (command == "search") return Search(argc, argv);
   if (command == "lookup") return Lookup(argc, argv);
   if (command == "morph") return Morph(argc, argv);
   if (command == "bookmarks") return Bookmarks(argc, argv);

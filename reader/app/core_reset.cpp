@@ -13,6 +13,7 @@
 #include "reader/nav/verse_grid_state.h"
 #include "reader/nav/verse_list.h"
 #include "reader/search/search_db.h"
+#include "reader/search/search_engine.h"
 
 void ResetAllCoreState() {
   ResetReaderState();
@@ -28,5 +29,6 @@ void ResetAllCoreState() {
   ResetVerseLists();
   ResetGridPaging();
   ResetSearchDb();
+  ResetSearchEngine();
   catholicOrder = false;
 }

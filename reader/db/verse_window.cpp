@@ -365,6 +365,12 @@ bool ScanForTarget() {
   return false;
 }
 
+void TakeSearchHitAsTop(const char* line, const VerseRef& ref) {
+  if (!openTextDb) return;
+  currentRef = ref;
+  TakeLineAsTop(line);
+}
+
 bool GoToTarget() {
   MessageOnceScope onceEach;
   BeginTextOperation();

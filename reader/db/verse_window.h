@@ -48,6 +48,9 @@ void GoToBookRelative(int n);
 void GoToChapterRelative(int n);
 bool GoToTarget();
 bool ScanForTarget();
+// A search hit read from the stream becomes the top slot, the window filled
+// on after it.
+void TakeSearchHitAsTop(const char* line, const VerseRef& ref);
 void ComposeWindowText();
 bool SlotAtTextOffset(int offset, int* slot, int* offsetWithin);
 bool TappedSlotAt(int position);

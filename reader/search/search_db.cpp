@@ -15,6 +15,7 @@
 #include "reader/app/text_utils.h"
 #include "reader/db/pdb_file.h"
 #include "reader/nav/target.h"
+#include "reader/search/search_engine.h"
 #include "reader/search/word_index.h"
 
 int searchResultCount = 0;
@@ -202,6 +203,32 @@ bool IsSearchAction(SearchDbAction action) {
          action == SearchDbAction::FindNext;
 }
 
+// The search actions: the search words prepared (listing and the first
+// hit), then every token record of each book from the range's first book (or,
+// for the next hit, from the shown book) to its last, in book order; a book
+// the Bible lacks is passed over.
+int RunSearch(const char* name, SearchDbAction action) {
+  if (action == SearchDbAction::ListResults) ClearSearchResultLines();
+  if (action != SearchDbAction::FindNext && !SearchPrepare()) return 0;
+  int first = 1, last = 66;
+  SearchRange(&first, &last);
+  int from = action == SearchDbAction::FindNext ? readerState.ShownBook : first;
+  if (from < 1) from = 1;
+  const int entries = LoadedWordDictionary().bookIndexCount;
+  for (int book = from; book <= last && book <= kBookWalkLimit; ++book) {
+    for (int entry = 0; entry < entries; ++entry) {
+      BookIndexEntry e = BookIndexAt(entry);
+      if (e.book != book) continue;
+      size_t size = 0;
+      const uint8_t* bytes = ReadTokenRecord(name, e.record, &size);
+      if (!bytes) return 0;
+      if (ScanTokenRecord(action, bytes, size)) return 1;
+      if (searchResultCount >= kMaxSearchResults) return 1;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 bool IsAttachingCharacter(char c) { return c != 0 && std::strchr(kAttachingSet, c) != nullptr; }
@@ -345,7 +372,7 @@ int SearchDbRun(const char* fileName, SearchDbAction action, char* textOut, int*
     WriteLoadError(name);
     return 0;
   }
-  if (IsSearchAction(action)) return 0;  // no search engine in this build
+  if (IsSearchAction(action)) return RunSearch(name, action);
   if (!textOut || maxLength < 1) return 0;
   textOut[0] = 0;
 

@@ -25,8 +25,8 @@ constexpr int kVerseTextLimit = 1199;
 // bytes), its length into *lengthOut; non-zero on success. ShownRef becomes
 // the verse read. A dictionary that cannot be loaded puts "[e0011] ..." into
 // the chapter text (unless file errors are suppressed) and fails.
-// The search actions (ListResults, FindFirst, FindNext) belong to the search
-// engine, which this build does not have: they load the dictionary and fail.
+// The search actions (ListResults, FindFirst, FindNext) run the search
+// engine (search_engine.h) over the books of the search range.
 int SearchDbRun(const char* fileName, SearchDbAction action, char* textOut, int* lengthOut, int maxLength);
 
 // One verse of a token record from the cursor, as the action says; returns

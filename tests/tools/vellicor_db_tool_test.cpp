@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -331,3 +334,104 @@ TEST(VellicorDbTool, BookmarksAddRefusalsLeaveTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The references of `search` output lines ("REF\tTEXT" or "REF..TEXT").
+std::vector<std::string> SearchRefs(const std::string& out) {
+  std::vector<std::string> refs;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    std::string line = out.substr(start, end - start);
+    start = end == std::string::npos ? out.size() : end + 1;
+    if (line.rfind("found ", 0) == 0 || line.rfind("--", 0) == 0) continue;
+    size_t cut = std::min(line.find('\t'), line.find(".."));
+    refs.push_back(line.substr(0, cut));
+  }
+  return refs;
+}
+
+}  // namespace
+
+TEST(VellicorDbTool, SearchPrintsHitsReferencesAndBoxes) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.txt"), kSource);
+  std::string lines = dir.File("Small.pdb"), words = dir.File("Bible-Small.pdb");
+  ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(lines)).status, 0);
+  ASSERT_EQ(RunTool("build-words " + Quote(dir.File("src.txt")) + " " + Quote(words)).status, 0);
+
+  FullRun run = RunToolFully("search " + Quote(lines) + " God");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "Gen 1:1\t1 In the beginning God created the heaven and the earth.\n"
+            "Gen 1:3\t3 And God said, Let there be light: and there was light.\n"
+            "Jn 3:16\t16 For God so loved the world, that he gave his only begotten Son.\n"
+            "Jn 3:17\t17 For God sent not his Son into the world to condemn the world.\n"
+            "found 4\n");
+  EXPECT_EQ(run.err, "");
+
+  run = RunToolFully("search " + Quote(lines) + " 'world god' --mode 3 --range 43-1");
+  EXPECT_EQ(SearchRefs(run.out), (std::vector<std::string>{"Jn 3:16", "Jn 3:17"})) << run.out;
+  run = RunToolFully("search " + Quote(lines) + " xyzzy");
+  EXPECT_EQ(run.out, "found 0\n");
+  EXPECT_EQ(run.err, "Vellicor | Requested text not found.\n");
+  run = RunToolFully("search " + Quote(lines) + " 'John 3:16'");
+  EXPECT_EQ(run.out, "goto Jn 3:16\nfound 0\n");
+  EXPECT_EQ(run.err, "");
+
+  run = RunToolFully("search " + Quote(words) + " God --mode 0");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            // From the hit, 16 tokens, on into the next verse (the last verse
+            // of a record ends its line).
+            "Gen 1:1..God created the heaven and the earth. 2 ..And the earth was without form, and \n"
+            "Gen 1:3..God said, Let there be light: and there was light. 2:1..Thus the heavens \n"
+            "Jn 3:16..God so loved the world, that he gave his only begotten Son. 17 ..For God \n"
+            "Jn 3:17..God sent not his Son into the world to condemn the world. \n"
+            "found 4\n");
+  run = RunToolFully("search " + Quote(words) + " 'God so' --mode 1");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "found 0\n");
+  EXPECT_EQ(run.err, "Oops... | Multiple word searches require the All Words or Any Words option.\n");
+  run = RunToolFully("search " + Quote(words) + " Godly");
+  EXPECT_EQ(run.err, "Word(s) with this search criteria not in this Bible version: ' | Godly\n");
+
+  for (const char* bad : {"--mode 5", "--range 1", "--colour red"}) {
+    EXPECT_EQ(RunToolFully("search " + Quote(lines) + " God " + bad).status, 2) << bad;
+  }
+}
+
+// The demo device's Bibles: every kind of line-format text finds the same
+// verses of the KJV, and the word-index KJV lists them (whole words only).
+TEST(VellicorDbTool, SearchDemoBibles) {
+  const char* device = std::getenv("VELLICOR_DEMO_DEVICE");
+  if (!device || !*device) GTEST_SKIP() << "VELLICOR_DEMO_DEVICE is not set";
+  std::string folder = std::string(device) + "/My Documents/Bible/";
+  if (!std::filesystem::exists(folder + "KjvBible.pdb")) GTEST_SKIP() << "no demo Bibles in " << folder;
+
+  FullRun kjv = RunToolFully("search " + Quote(folder + "KjvBible.pdb") + " Melchisedec");
+  std::vector<std::string> want = SearchRefs(kjv.out);
+  ASSERT_EQ(want.size(), 9u) << kjv.out;
+  EXPECT_EQ(want.front(), "Heb 5:6");
+  EXPECT_EQ(want.back(), "Heb 7:21");
+  EXPECT_TRUE(HasLine(kjv.out, "found 9"));
+  FullRun lex = RunToolFully("search " + Quote(folder + "KjvLex.pdb") + " Melchisedec --mode 2");
+  EXPECT_EQ(SearchRefs(lex.out), want) << lex.out;
+  FullRun words = RunToolFully("search " + Quote(folder + "Bible-KJV.pdb") + " Melchisedec");
+  EXPECT_EQ(SearchRefs(words.out), want) << words.out;
+
+  // A common word: the word-index list stops at 200 lines.
+  FullRun love = RunToolFully("search " + Quote(folder + "Bible-KJV.pdb") + " love --mode 1");
+  EXPECT_TRUE(HasLine(love.out, "-- too many results -- not all shown --\nfound 200")) << love.out.substr(0, 300);
+  FullRun all = RunToolFully("search " + Quote(folder + "KjvBible.pdb") + " love --mode 0 --range 62-62");
+  EXPECT_EQ(SearchRefs(all.out).front(), "1Jn 2:5");
+  EXPECT_EQ(SearchRefs(all.out).back(), "1Jn 5:3");
+
+  FullRun web = RunToolFully("search " + Quote(folder + "WebBible.pdb") + " Melchizedek --range 40-66");
+  EXPECT_EQ(SearchRefs(web.out).front(), "Heb 5:6") << web.out;
+  FullRun spaJesus = RunToolFully("search " + Quote(folder + "SpaRV1909.pdb") + " 'Jesús' --range 43-43");
+  std::vector<std::string> refs = SearchRefs(spaJesus.out);
+  ASSERT_FALSE(refs.empty()) << spaJesus.out;
+  EXPECT_EQ(refs.front().rfind("Jn 1:", 0), 0u) << refs.front();
+}

@@ -1,0 +1,712 @@
+// Searching the open Bible. A line-format Bible is read on from the reading
+// position, one line at a time, up to 34,996 lines a Find Next; a hit becomes
+// the window's top line. A word-index Bible is searched by word id: the search
+// words are looked up in the word dictionary once, then each book's token
+// records are scanned for those ids.
+#include "reader/search/search_engine.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/msgbox.h"
+#include "reader/app/reader_state.h"
+#include "reader/app/text_utils.h"
+#include "reader/db/text_db.h"
+#include "reader/db/verse_window.h"
+#include "reader/db/word_index_window.h"
+#include "reader/lang/script_kind.h"
+#include "reader/nav/target.h"
+#include "reader/refs/verse_ref.h"
+#include "reader/search/word_index.h"
+
+uint8_t searchFound = 0;
+uint8_t searchRangeStarted = 0;
+
+namespace {
+
+constexpr int kLineCopySize = kVerseLineSize + 2;
+constexpr int kIndexedWordSlots = 10;
+constexpr int kResultTokenBytes = 16;
+constexpr int kLeadingBlankLimit = 200;
+constexpr const char kTooManyResults[] = "-- too many results -- not all shown --";
+
+// The working copy and, for the word modes, its words.
+char workingCopy[kWorkingCopyLength + 1];
+char searchWords[kMaxSearchWords][kSearchWordLength + 1];
+int searchWordCount = 0;
+bool removeGreekMarks = false;
+// The range's first book as it was at the last Find: a search that ends
+// without a hit goes back there.
+int findFirstBook = 1;
+
+// Indexed-engine state: per word a found flag and up to two ids (the first
+// spelling found and the last further one).
+struct IndexedWord {
+  bool found = false;
+  uint32_t firstId = 0, secondId = 0;
+  int length = 0;
+  char text[kWorkingCopyLength + 1] = {};
+};
+IndexedWord indexedWords[kIndexedWordSlots];
+int indexedWordCount = 0;
+bool singleId = false;
+
+std::vector<std::string> resultLines;
+SearchProgressHook progressHook = nullptr;
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void UpperCase(char* text) {
+  for (; *text; ++text) *text = UpperAscii(*text);
+}
+
+template <typename Drop>
+void RemoveWhere(char* text, Drop drop) {
+  char* out = text;
+  for (const char* in = text; *in; ++in) {
+    if (!drop(*in)) *out++ = *in;
+  }
+  *out = 0;
+}
+
+void RemovePunctuation(char* text) { RemoveWhere(text, IsSearchPunctuation); }
+void RemoveGreekMarks(char* text) { RemoveWhere(text, IsGreekMarkCharacter); }
+
+// Splits text at blanks into `words` (at most kMaxSearchWords, each cut to
+// kSearchWordLength); empty pieces are no words.
+template <size_t N>
+int SplitWords(const char* text, char (&words)[N][kSearchWordLength + 1]) {
+  int count = 0;
+  const char* p = text;
+  while (*p && count < static_cast<int>(N)) {
+    while (*p == ' ') ++p;
+    if (!*p) break;
+    int n = 0;
+    while (p[n] && p[n] != ' ') ++n;
+    int keep = n < kSearchWordLength ? n : kSearchWordLength;
+    std::memcpy(words[count], p, keep);
+    words[count][keep] = 0;
+    ++count;
+    p += n;
+  }
+  return count;
+}
+
+bool HeldBook(int book) { return LookupChapterIndex(book, 1, nullptr) >= 0; }
+
+// The first book of first..last that the open Bible holds, or 0.
+int FirstHeldBook(int first, int last) {
+  for (int book = first; book <= last; ++book) {
+    if (HeldBook(book)) return book;
+  }
+  return 0;
+}
+
+bool GoToBookStart(int book) {
+  readerState.CurrBook = book;
+  readerState.CurrChapter = 1;
+  readerState.CurrVerse = 1;
+  readerState.refHasBook = 1;
+  readerState.refHasChapter = 1;
+  NormalizeTarget();
+  return GoToTarget();
+}
+
+void SetTargetToHit(VerseRef hit) {
+  readerState.CurrBook = hit.book;
+  readerState.CurrChapter = hit.chapter;
+  readerState.CurrVerse = hit.verse;
+  readerState.refHasBook = 1;
+  readerState.refHasChapter = 1;
+  readerState.HighlightFind = 1;
+}
+
+void SetShown(VerseRef ref) {
+  readerState.ShownBook = ref.book;
+  readerState.ShownChapter = ref.chapter;
+  readerState.ShownVerse = ref.verse;
+}
+
+void ReportProgress(int book) {
+  if (!progressHook) return;
+  char title[80];
+  CopyText(title, "looking in: ");
+  AppendTextMax(title, GetBookDisplayName(book), sizeof title - 1);
+  progressHook(title);
+}
+
+// ---- The sequential engine ---------------------------------------------------
+
+bool FindNextSequential() {
+  ReaderState& s = readerState;
+  searchFound = 0;
+  if (!openTextDb) {
+    s.InSearchFind = 0;
+    return false;
+  }
+  if (SetTargetFromText(s.FindText)) {
+    s.InSearchFind = 0;
+    searchFound = GoToTarget() ? 1 : 0;
+    return searchFound != 0;
+  }
+  PrepareSequentialSearch();
+  if (std::strlen(s.FindText) < 2) CopyText(s.FindText, "Jesus");
+
+  // The lines on display first: the top line only right after Find.
+  char line[kLineCopySize];
+  for (int i = searchRangeStarted ? 0 : 1; i < kWindowSlots; ++i) {
+    const VerseSlot& slot = verseWindow.slots[i];
+    if (slot.book == 0 || std::strlen(slot.text) < 3) continue;
+    CopyTextMax(line, slot.text, sizeof line - 1);
+    if (!MatchLine(line)) continue;
+    VerseRef hit(slot.book, slot.chapter, slot.verse);
+    ScrollVerses(i);
+    searchRangeStarted = 0;
+    s.InSearchFind = 0;  // the search is over, whichever way it found the hit
+    SetTargetToHit(hit);
+    SetShown(hit);
+    return true;
+  }
+
+  int first = 1, last = 66;
+  SearchRange(&first, &last);
+  const VerseSlot& lastSlot = verseWindow.slots[kWindowSlots - 1];
+  VerseRef shown(lastSlot.book, lastSlot.chapter, lastSlot.verse);
+  s.InSearchFind = 1;
+  VerseRef start;
+  bool startSeen = false, away = false, lastBookSeen = false;
+  for (int lines = 0; lines < kSequentialLineLimit; ++lines) {
+    int n = ReadTextLine(openTextDb, line, kVerseLineCapacity);
+    if (n <= 0) break;
+    if (n < 3) continue;
+    bool chapterLine = line[0] == 'b' && line[1] == 'b';
+    bool verseTag = line[0] == '<' && line[1] == 'v';
+    if (chapterLine || verseTag) {
+      VerseRef before = shown;
+      ParseMarkerLine(shown, line);
+      if ((shown.book != before.book || shown.chapter != before.chapter) &&
+          (shown.chapter == 1 || shown.chapter % 10 == 0)) {
+        ReportProgress(shown.book);
+      }
+      if (!startSeen) {
+        start = shown;
+        startSeen = true;
+      } else if (shown.book != start.book || shown.chapter != start.chapter) {
+        away = true;
+      }
+      if (searchRangeStarted && lastBookSeen && shown.book != last) break;
+      if (shown.book == last) lastBookSeen = true;
+      if (away && shown.book == start.book && shown.chapter == start.chapter) break;  // wrapped round
+      if (chapterLine) continue;
+    }
+    if (searchRangeStarted) {
+      if (shown.book < first) continue;
+      if (shown.book > last) break;
+    }
+    if (!MatchLine(line)) continue;
+    if (!verseTag) {
+      VerseRef parsed = shown;
+      ParseMarkerLine(parsed, line);
+      if (parsed.book != 0) shown = parsed;
+    }
+    TakeSearchHitAsTop(line, shown);
+    s.InSearchFind = 0;
+    searchRangeStarted = 0;
+    SetTargetToHit(shown);
+    SetShown(shown);
+    return true;
+  }
+  s.InSearchFind = 0;
+  if (int book = FirstHeldBook(findFirstBook, 255)) GoToBookStart(book);
+  searchRangeStarted = 0;
+  return false;
+}
+
+// ---- The indexed engine ------------------------------------------------------
+
+// Folds the letters of code page 1252 for a comparison that ignores case.
+unsigned char FoldCase(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+  return c;
+}
+
+bool SameText(const char* a, int aLength, const char* b, int bLength, bool ignoreCase) {
+  if (aLength != bLength) return false;
+  for (int i = 0; i < aLength; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (ignoreCase ? FoldCase(x) != FoldCase(y) : x != y) return false;
+  }
+  return true;
+}
+
+void ExpandInto(const WordDictionary& d, uint8_t code, char* out, int* n) {
+  auto put = [&](char c) {
+    if (c != 0) out[(*n)++] = c;
+  };
+  if (d.digramCount > 0 && code >= 1 && code <= d.digramCount) {
+    put(d.digrams[code - 1][0]);
+    put(d.digrams[code - 1][1]);
+  } else {
+    put(static_cast<char>(code));
+  }
+}
+
+// The stored word at offset, decoded, without the blank a shown word gets.
+int StoredWord(const WordDictionary& d, const WordDictionaryPart& part, size_t at, char* out) {
+  int n = 0;
+  ExpandInto(d, static_cast<uint8_t>(part.buffer[at] - d.firstLetterBias), out, &n);
+  for (size_t i = at + 1, taken = 0; i < part.size && part.buffer[i] < 0x80 && taken < kMaxWordContinuation;
+       ++i, ++taken) {
+    ExpandInto(d, part.buffer[i], out, &n);
+  }
+  out[n] = 0;
+  return n;
+}
+
+void ShowNotInBible(const char* word) {
+  MessageBox(NarrowToWide(word), L"Word(s) with this search criteria not in this Bible version: '", MB_OK);
+}
+
+void TakeId(IndexedWord& w, uint32_t id) {
+  w.found = true;
+  if (w.firstId == 0) w.firstId = id;
+  else w.secondId = id;
+}
+
+// Whether a token is a hit; updates the seen flags of the All Words mode.
+bool TokenHits(uint32_t id, bool* seen) {
+  if (singleId) return id == indexedWords[0].firstId;
+  bool any = false;
+  for (int i = 0; i < indexedWordCount; ++i) {
+    const IndexedWord& w = indexedWords[i];
+    if (!w.found) continue;
+    if (id == w.firstId || (w.secondId != 0 && id == w.secondId)) {
+      seen[i] = true;
+      any = true;
+    }
+  }
+  if (readerState.FindMode != kFindAllWords) return any;
+  if (!any) return false;
+  for (int i = 0; i < indexedWordCount; ++i) {
+    if (!seen[i]) return false;
+  }
+  return true;
+}
+
+// Reads one token at p; false at the end of the record. A first byte 0x80 or
+// more followed by 0x00 counts as nothing (id 0).
+bool ReadToken(const uint8_t* record, size_t size, size_t* p, uint32_t* id) {
+  if (*p >= size) return false;
+  uint8_t b = record[*p];
+  if (b < 0x80) {
+    *id = b;
+    ++*p;
+    return true;
+  }
+  if (*p + 1 >= size) return false;
+  if (record[*p + 1] == 0) {
+    *id = 0;
+    ++*p;
+    return true;
+  }
+  *id = b * 256u + record[*p + 1];
+  *p += 2;
+  return true;
+}
+
+void AppendWord(char* line, int* n, const char* word) {
+  int length = static_cast<int>(std::strlen(word));
+  char cut[2] = {};
+  if (length > 0 && word[0] == '<') {
+    word = " ";
+    length = 1;
+  } else if (length > 0 && IsAttachingCharacter(word[0])) {
+    if (word[0] == '[') {
+      cut[0] = '[';
+      word = cut;
+      length = 1;
+    } else if (*n > 0 && line[*n - 1] == ' ') {
+      --*n;
+    }
+  }
+  if (*n + length >= kResultLineSize) return;
+  std::memcpy(line + *n, word, length);
+  *n += length;
+  line[*n] = 0;
+}
+
+// The result line of a hit: the reference, "..", and the words from the hit
+// (one-word search) or the verse's first token, for at most 16 token bytes.
+std::string ResultLine(const uint8_t* record, size_t size, size_t markerAt, size_t hitAt) {
+  char line[kResultLineSize + kMaxWordText + 2];
+  VerseRefText ref(record[markerAt + 1], record[markerAt + 2], record[markerAt + 3]);
+  CopyTextMax(line, FormatReferenceCompact(ref, 2), kResultLineSize - 1);
+  AppendTextMax(line, "..", kResultLineSize - 1);
+  int n = static_cast<int>(std::strlen(line));
+  size_t p = singleId ? hitAt : markerAt + 4;
+  int tokenBytes = 0;
+  bool full = false;
+  while (tokenBytes < kResultTokenBytes && p < size && !full) {
+    if (record[p] == 0) {
+      if (p + 3 >= size) break;
+      VerseRefText next(record[p + 1], record[p + 2], record[p + 3]);
+      const char* label = FormatReferenceCompact(next, 1);
+      int length = static_cast<int>(std::strlen(label));
+      if (n + length + 2 >= kResultLineSize) break;
+      AppendTextMax(line, label, kResultLineSize - 1);
+      AppendTextMax(line, "..", kResultLineSize - 1);
+      n = static_cast<int>(std::strlen(line));
+      p += 4;
+      continue;
+    }
+    size_t at = p;
+    uint32_t id = 0;
+    if (!ReadToken(record, size, &p, &id)) break;
+    if (id == 0) continue;
+    tokenBytes += static_cast<int>(p - at);
+    char word[kMaxWordText + 1];
+    int length = DictWordTextInto(id, word);
+    if (n + length >= kResultLineSize) {
+      full = true;
+      break;
+    }
+    AppendWord(line, &n, word);
+  }
+  return line;
+}
+
+}  // namespace
+
+// ---- Shared ------------------------------------------------------------------
+
+void CollapseBlanks(char* text) {
+  if (!text) return;
+  char* out = text;
+  for (const char* in = text; *in; ++in) {
+    if (*in == ' ' && out > text && out[-1] == ' ') continue;
+    *out++ = *in;
+  }
+  *out = 0;
+}
+
+bool IsSearchPunctuation(char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  return (b >= 0x2B && b <= 0x2E) || b == 0x3A || b == 0x3B || b == 0x5B || b == 0x5D;
+}
+
+bool IsGreekMarkCharacter(char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  return b == 0x21 || (b >= 0x23 && b <= 0x27) || b == 0x2A || b == 0x40 || b == 0x4A || b == 0x56 ||
+         (b >= 0x5B && b <= 0x5E) || b == 0x6A || b == 0x76 || (b >= 0x7B && b <= 0x7D);
+}
+
+void SearchRange(int* first, int* last) {
+  auto clamp = [](int book) { return book < 1 ? 1 : book > 84 ? 84 : book; };
+  int a = clamp(readerState.SearchFirstBook), b = clamp(readerState.SearchLastBook);
+  if (b < a) std::swap(a, b);
+  *first = a;
+  *last = b;
+}
+
+void SetSearchProgressHook(SearchProgressHook hook) { progressHook = hook; }
+
+// ---- Sequential matching -----------------------------------------------------
+
+void PrepareSequentialSearch() {
+  ReaderState& s = readerState;
+  if (s.FindMode < kFindExact) s.FindMode = kFindExact;
+  if (s.FindMode > kFindAnyWords) s.FindMode = kFindAnyWords;
+  s.FindText[sizeof s.FindText - 1] = 0;
+  CollapseBlanks(s.FindText);
+  removeGreekMarks = ScriptKind() == 3;
+  if (removeGreekMarks) RemoveGreekMarks(s.FindText);
+  CopyTextMax(workingCopy, s.FindText, kWorkingCopyLength);
+  searchWordCount = 0;
+  switch (s.FindMode) {
+    case kFindExactIgnoreCase:
+      UpperCase(workingCopy);
+      break;
+    case kFindIgnorePunctuation:
+      UpperCase(workingCopy);
+      RemovePunctuation(workingCopy);
+      break;
+    case kFindAllWords:
+    case kFindAnyWords:
+      UpperCase(workingCopy);
+      RemovePunctuation(workingCopy);
+      searchWordCount = SplitWords(workingCopy, searchWords);
+      break;
+    default:
+      break;
+  }
+}
+
+bool MatchLine(const char* line) {
+  char copy[kLineCopySize];
+  CopyTextMax(copy, line ? line : "", sizeof copy - 1);
+  if (removeGreekMarks) RemoveGreekMarks(copy);
+  bool match = false;
+  switch (readerState.FindMode) {
+    case kFindExact:
+      match = std::strstr(copy, readerState.FindText) != nullptr;
+      break;
+    case kFindExactIgnoreCase:
+      UpperCase(copy);
+      match = std::strstr(copy, workingCopy) != nullptr;
+      break;
+    case kFindIgnorePunctuation:
+      UpperCase(copy);
+      RemovePunctuation(copy);
+      match = std::strstr(copy, workingCopy) != nullptr;
+      break;
+    case kFindAllWords:
+    case kFindAnyWords: {
+      UpperCase(copy);
+      RemovePunctuation(copy);
+      bool all = readerState.FindMode == kFindAllWords;
+      match = all;
+      for (int i = 0; i < searchWordCount; ++i) {
+        bool has = std::strstr(copy, searchWords[i]) != nullptr;
+        if (all && !has) {
+          match = false;
+          break;
+        }
+        if (!all && has) {
+          match = true;
+          break;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (match) searchFound = 1;
+  return match;
+}
+
+// ---- Find and Find Next ------------------------------------------------------
+
+FindOutcome Find() {
+  ReaderState& s = readerState;
+  s.FindText[sizeof s.FindText - 1] = 0;
+  if (FindSub(s.FindText, "zqz")) {
+    if (s.FindText[0] && s.FindText[1] && s.FindText[2]) {
+      if (s.FindText[3] == '0') s.NewFeature = 0;
+      else if (s.FindText[3] == '1') s.NewFeature = 1;
+    }
+    MessageBox(L"Feature set to", NarrowToWide(s.FindText), MB_OK);
+    s.InSearchFind = 0;
+    return FindOutcome::None;
+  }
+  int first = 1, last = 66;
+  SearchRange(&first, &last);
+  findFirstBook = first;
+  if (WordIndexBibleOpen()) {
+    searchFound = 0;
+    s.InSearchFind = 0;
+    if (!SearchDbRun(currentDbName, SearchDbAction::FindFirst, nullptr, nullptr, 0) || searchResultCount == 0) {
+      return FindOutcome::None;
+    }
+    searchFound = 1;
+    return FindOutcome::IndexedHit;
+  }
+  if (SetTargetFromText(s.FindText)) {
+    // A reference is a go-to, not a search: no Find Next follows to report it
+    // as not found.
+    s.InSearchFind = 0;
+    GoToTarget();
+    return FindOutcome::WentToReference;
+  }
+  if (!openTextDb) {
+    s.InSearchFind = 0;
+    return FindOutcome::None;
+  }
+  PrepareSequentialSearch();
+  for (VerseSlot& slot : verseWindow.slots) std::memset(slot.text, 0, 100);
+  // The range starts at its first book that this Bible holds.
+  int book = FirstHeldBook(first, last);
+  if (book && GoToBookStart(book)) {
+    searchRangeStarted = 1;
+    return FindOutcome::Started;
+  }
+  searchRangeStarted = 0;
+  s.InSearchFind = 0;
+  return FindOutcome::None;
+}
+
+bool FindNext() {
+  if (WordIndexBibleOpen()) {
+    searchFound = 0;
+    if (SearchDbRun(currentDbName, SearchDbAction::FindNext, nullptr, nullptr, 0) && searchResultCount > 0) {
+      searchFound = 1;
+    }
+    return searchFound != 0;
+  }
+  return FindNextSequential();
+}
+
+// ---- The indexed engine ------------------------------------------------------
+
+int SearchPrepare() {
+  ReaderState& s = readerState;
+  for (IndexedWord& w : indexedWords) w = IndexedWord{};
+  indexedWordCount = 0;
+  singleId = false;
+  if (s.FindMode < kFindExact) s.FindMode = kFindExact;
+  if (s.FindMode > kFindAnyWords) s.FindMode = kFindAnyWords;
+  const int mode = s.FindMode;
+  s.FindText[sizeof s.FindText - 1] = 0;
+  CollapseBlanks(s.FindText);
+  int leading = 0;
+  while (leading < kLeadingBlankLimit && s.FindText[leading] == ' ') ++leading;
+  if (leading) std::memmove(s.FindText, s.FindText + leading, std::strlen(s.FindText + leading) + 1);
+  TrimRight(s.FindText);
+  if (std::strchr(s.FindText, ' ') && mode != kFindAllWords && mode != kFindAnyWords) {
+    MessageBox(L"Multiple word searches require the All Words or Any Words option.", L"Oops...", MB_OK);
+    return 0;
+  }
+
+  // Words are compared decoded, so that a spelling whose letters pair
+  // differently in the digram table still matches.
+  CopyTextMax(workingCopy, s.FindText, kWorkingCopyLength);
+  singleId = mode == kFindExact;
+  if (mode == kFindAllWords || mode == kFindAnyWords) {
+    char words[kMaxSearchWords][kSearchWordLength + 1];
+    indexedWordCount = SplitWords(workingCopy, words);
+    for (int i = 0; i < indexedWordCount; ++i) {
+      CopyText(indexedWords[i].text, words[i]);
+      indexedWords[i].length = static_cast<int>(std::strlen(words[i]));
+    }
+  } else {
+    if (mode == kFindIgnorePunctuation) {
+      UpperCase(workingCopy);
+      RemovePunctuation(workingCopy);
+    }
+    indexedWordCount = 1;
+    CopyText(indexedWords[0].text, workingCopy);
+    indexedWords[0].length = static_cast<int>(std::strlen(workingCopy));
+  }
+
+  const WordDictionary& d = LoadedWordDictionary();
+  if (!d.loaded) return 0;
+  char stored[kMaxWordText + 1];
+  for (int which = 0; which < d.numberOfDictionaries && which < 3; ++which) {
+    const WordDictionaryPart& part = d.parts[which];
+    bool secondTaken = false;
+    for (size_t k = 0; k < part.wordCount && !secondTaken; ++k) {
+      uint32_t id = part.wordIds[k];
+      int length = StoredWord(d, part, part.wordOffsets[k], stored);
+      if (mode == kFindExact) {
+        IndexedWord& w = indexedWords[0];
+        if (SameText(stored, length, w.text, w.length, false)) {
+          w.firstId = id;
+          w.found = true;
+          break;
+        }
+      } else if (mode == kFindExactIgnoreCase || mode == kFindIgnorePunctuation) {
+        IndexedWord& w = indexedWords[0];
+        if (!SameText(stored, length, w.text, w.length, true)) continue;
+        secondTaken = w.firstId != 0;
+        TakeId(w, id);
+      } else {
+        for (int i = 0; i < indexedWordCount; ++i) {
+          IndexedWord& w = indexedWords[i];
+          if (SameText(stored, length, w.text, w.length, true)) TakeId(w, id);
+        }
+      }
+    }
+  }
+
+  const char* missing = s.FindText;
+  bool found = false;
+  if (mode == kFindAllWords) {
+    found = indexedWordCount > 0;
+    for (int i = 0; i < indexedWordCount; ++i) {
+      if (!indexedWords[i].found) {
+        found = false;
+        missing = indexedWords[i].text;
+      }
+    }
+  } else if (mode == kFindAnyWords) {
+    // Any Words searches the words the Bible has; it fails only when it has none.
+    for (int i = 0; i < indexedWordCount; ++i) {
+      if (indexedWords[i].found) found = true;
+      else missing = indexedWords[i].text;
+    }
+  } else {
+    found = indexedWords[0].found;
+  }
+  if (!found) {
+    ShowNotInBible(missing);
+    return 0;
+  }
+  return 1;
+}
+
+bool ScanTokenRecord(SearchDbAction action, const uint8_t* record, size_t size) {
+  if (searchResultCount >= kMaxSearchResults || !record) return false;
+  bool seen[kIndexedWordSlots] = {};
+  bool reported = false;
+  bool inVerse = false;
+  size_t markerAt = 0;
+  size_t p = 0;
+  const VerseRef shownRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
+  while (p < size) {
+    if (record[p] == 0) {
+      if (p + 3 >= size) break;
+      markerAt = p;
+      inVerse = true;
+      reported = false;
+      std::memset(seen, 0, sizeof seen);
+      p += 4;
+      continue;
+    }
+    size_t hitAt = p;
+    uint32_t id = 0;
+    if (!ReadToken(record, size, &p, &id)) break;
+    if (id == 0 || reported || !inVerse) continue;
+    if (!TokenHits(id, seen)) continue;
+    ++searchResultCount;
+    reported = true;
+    VerseRef hit(record[markerAt + 1], record[markerAt + 2], record[markerAt + 3]);
+    if (action == SearchDbAction::ListResults) {
+      if (searchResultCount >= kMaxSearchResults) {
+        resultLines.emplace_back(kTooManyResults);
+        return false;
+      }
+      resultLines.push_back(ResultLine(record, size, markerAt, hitAt));
+      continue;
+    }
+    if (action == SearchDbAction::FindNext && hit <= shownRef) {
+      searchResultCount = 0;
+      continue;
+    }
+    // The answer. The go-to may read other records: nothing here touches
+    // the record after it.
+    SetTargetToHit(hit);
+    GoToTarget();
+    searchResultCount = 1;
+    return true;
+  }
+  return false;
+}
+
+const std::vector<std::string>& SearchResultLines() { return resultLines; }
+
+void ClearSearchResultLines() { resultLines.clear(); }
+
+void ResetSearchEngine() {
+  searchFound = 0;
+  searchRangeStarted = 0;
+  workingCopy[0] = 0;
+  searchWordCount = 0;
+  removeGreekMarks = false;
+  findFirstBook = 1;
+  for (IndexedWord& w : indexedWords) w = IndexedWord{};
+  indexedWordCount = 0;
+  singleId = false;
+  resultLines.clear();
+  progressHook = nullptr;
+}

@@ -1,0 +1,335 @@
+// The search engines on small Bibles made by the builders: the sequential
+// engine's modes, words, range and stop rules through Find and Find Next as
+// the find page runs them, and the indexed engine's word ids, results list,
+// first and next hits and its two message boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "reader/app/reader_state.h"
+#include "reader/app/text_utils.h"
+#include "reader/db/text_db.h"
+#include "reader/db/verse_window.h"
+#include "reader/refs/verse_ref.h"
+#include "reader/search/search_db.h"
+#include "reader/search/search_engine.h"
+#include "support/bible_fixture.h"
+#include "support/test_support.h"
+#include "tools/builder/word_index_writer.h"
+
+namespace {
+
+const std::vector<FixtureVerse> kVerses = {
+    {1, 1, 1, "I love thee with all my heart."},
+    {1, 1, 2, "He loved her, and she was glad."},
+    {1, 1, 3, "A glove lay on the ground."},
+    {1, 1, 4, "LOVE is strong; love is kind."},
+    {1, 1, 5, "Light and darkness were divided."},
+    {1, 2, 1, "The heart of the king is in the hand of the LORD."},
+    {1, 2, 2, "Jesus is not named here at all."},
+    {2, 1, 1, "Now these are the names of the children."},
+    {2, 1, 2, "Reuben, Simeon, Levi, and Judah: the names."},
+    {40, 1, 1, "The book of the generation of Jesus Christ."},
+    {40, 1, 2, "Abraham begat Isaac; and Isaac begat Jacob."},
+    {43, 1, 1, "In the beginning was the Word, and the Word was with God."},
+};
+
+std::string Ref(const VerseRef& r) {
+  VerseRefText t(r.book, r.chapter, r.verse);
+  return FormatReferenceCompact(t, 2);
+}
+
+void SetSearch(const char* text, int mode, int first = 1, int last = 66) {
+  CopyTextMax(readerState.FindText, text, sizeof readerState.FindText - 1);
+  readerState.FindMode = mode;
+  readerState.SearchFirstBook = first;
+  readerState.SearchLastBook = last;
+}
+
+class SequentialSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetCore();
+    ASSERT_TRUE(WriteFixtureBible(dir.File("Small.pdb"), kVerses));
+  }
+  void Open(const std::string& name = "Small.pdb") {
+    ASSERT_EQ(OpenBible(dir.File(name).c_str(), "bible", 0, 0), 0);
+  }
+
+  // The find page's path, then Find Next until nothing, a wrap or the range's
+  // end: the hits' references, "|" joined.
+  std::string Hits(const char* text, int mode, int first = 1, int last = 66) {
+    SetSearch(text, mode, first, last);
+    readerState.InSearchFind = 1;
+    if (Find() != FindOutcome::Started) return "(not started)";
+    int rangeFirst = 0, rangeLast = 0;
+    SearchRange(&rangeFirst, &rangeLast);
+    std::string hits;
+    VerseRef previous;
+    for (int n = 0; n < 1000 && FindNext(); ++n) {
+      VerseRef hit(verseWindow.slots[0].book, verseWindow.slots[0].chapter, verseWindow.slots[0].verse);
+      EXPECT_EQ(VerseRef(readerState.CurrBook, readerState.CurrChapter, readerState.CurrVerse), hit);
+      EXPECT_EQ(readerState.HighlightFind, 1);
+      if (hit.book > rangeLast || (!hits.empty() && hit <= previous)) break;
+      hits += (hits.empty() ? "" : "|") + Ref(hit);
+      previous = hit;
+      readerState.ShownBook = hit.book;
+      readerState.ShownChapter = hit.chapter;
+      readerState.ShownVerse = hit.verse;
+    }
+    EXPECT_EQ(readerState.InSearchFind, 0);
+    return hits;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(SequentialSearchTest, ModesAndWords) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int mode;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"exact: substring, case kept", "love", 0, "Gen 1:1|Gen 1:2|Gen 1:3|Gen 1:4"},
+      {"exact: upper case only", "LOVE", 0, "Gen 1:4"},
+      {"ignore case: loved and glove too", "LoVe", 1, "Gen 1:1|Gen 1:2|Gen 1:3|Gen 1:4"},
+      {"ignore case keeps punctuation", "her and", 1, ""},
+      {"ignoring punctuation", "her and", 2, "Gen 1:2"},
+      {"blanks collapse", "her    and", 2, "Gen 1:2"},
+      {"all words, any order", "glad loved", 3, "Gen 1:2"},
+      {"all words over two verses: none", "glad glove", 3, ""},
+      {"any words", "glad glove", 4, "Gen 1:2|Gen 1:3"},
+      {"ten words: the tenth is ignored", "qa qb qc qd qe qf qg qh qi abraham", 4, ""},
+      {"nine words: the ninth counts", "qa qb qc qd qe qf qg qh abraham", 4, "Mt 1:2"},
+      {"twice in one verse: one hit", "isaac", 1, "Mt 1:2"},
+      {"one character, exact: Jesus", "x", 0, "Gen 2:2|Mt 1:1"},
+      // Find Next makes a one-character FindText "Jesus"; the working copy
+      // searched first is the character itself.
+      {"one character, ignore case: itself first", "k", 1, "Gen 1:4|Gen 2:2|Mt 1:1"},
+      {"punctuation words are none: all matches", ";;", 3,
+       "Gen 1:1|Gen 1:2|Gen 1:3|Gen 1:4|Gen 1:5|Gen 2:1|Gen 2:2|Ex 1:1|Ex 1:2|Mt 1:1|Mt 1:2|Jn 1:1"},
+      {"nothing found", "xyzzy", 1, ""},
+  };
+  for (const Case& c : kCases) {
+    ResetCore();
+    Open();
+    MessageRecorder messages;
+    EXPECT_EQ(Hits(c.text, c.mode), c.want) << c.name;
+  }
+}
+
+TEST_F(SequentialSearchTest, RangeKeepsToItsBooks) {
+  Open();
+  EXPECT_EQ(Hits("the", 1, 2, 2), "Ex 1:1|Ex 1:2");
+  EXPECT_EQ(Hits("the", 1, 66, 40), "Mt 1:1|Jn 1:1");
+  // A range that excludes every hit finds nothing, and the window goes back
+  // to the range's first book.
+  EXPECT_EQ(Hits("love", 0, 40, 66), "");
+  EXPECT_EQ(verseWindow.slots[0].book, 40);
+  // A book the Bible lacks starts the range at the next one it holds.
+  EXPECT_EQ(Hits("begat", 0, 30, 41), "Mt 1:2");
+}
+
+TEST_F(SequentialSearchTest, FindNextAtTheOnlyHitFindsNothingFurther) {
+  Open();
+  SetSearch("Reuben", 0);
+  readerState.InSearchFind = 1;
+  ASSERT_EQ(Find(), FindOutcome::Started);
+  ASSERT_TRUE(FindNext());
+  EXPECT_EQ(Ref(VerseRef(verseWindow.slots[0].book, verseWindow.slots[0].chapter, verseWindow.slots[0].verse)),
+            "Ex 1:2");
+  EXPECT_STREQ(readerState.FindText, "Reuben");
+  EXPECT_FALSE(FindNext());
+  EXPECT_EQ(searchFound, 0);
+}
+
+TEST_F(SequentialSearchTest, ReferenceTypedAsSearchGoesThere) {
+  Open();
+  SetSearch("Mt 1:2", 0);
+  readerState.InSearchFind = 1;
+  EXPECT_EQ(Find(), FindOutcome::WentToReference);
+  EXPECT_EQ(readerState.InSearchFind, 0);  // no Find Next follows to report it missing
+  EXPECT_EQ(verseWindow.slots[0].book, 40);
+  EXPECT_EQ(verseWindow.slots[0].verse, 2);
+}
+
+TEST_F(SequentialSearchTest, ManyHitsAreAllFound) {
+  std::vector<FixtureVerse> verses;
+  for (int c = 1; c <= 10; ++c) {
+    for (int v = 1; v <= 25; ++v) verses.push_back({19, c, v, "Praise ye the name " + std::to_string(v) + "."});
+  }
+  ASSERT_TRUE(WriteFixtureBible(dir.File("Many.pdb"), verses, {true, 9, 512, 1}));
+  Open("Many.pdb");
+  std::string hits = Hits("praise", 1);
+  EXPECT_EQ(std::count(hits.begin(), hits.end(), '|') + 1, 250) << hits;
+  EXPECT_EQ(hits.substr(hits.rfind('|') + 1), "Ps 10:25");
+}
+
+TEST(SearchWords, CharacterClasses) {
+  EXPECT_EQ(std::string("+,-.:;[]"), [] {
+    std::string s;
+    for (int c = 1; c < 256; ++c) {
+      if (IsSearchPunctuation(static_cast<char>(c))) s += static_cast<char>(c);
+    }
+    return s;
+  }());
+  int marks = 0;
+  for (int c = 1; c < 256; ++c) marks += IsGreekMarkCharacter(static_cast<char>(c));
+  EXPECT_EQ(marks, 19);
+  char text[] = "  a   b  ";
+  CollapseBlanks(text);
+  EXPECT_STREQ(text, " a b ");
+}
+
+// ---- The indexed engine ------------------------------------------------------
+
+class IndexedSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetCore(); }
+
+  std::string Build(const std::vector<FixtureVerse>& verses, const std::string& name = "Bible-Small.pdb",
+                    size_t recordLimit = 1024) {
+    std::vector<SourceVerse> source;
+    for (const FixtureVerse& v : verses) source.push_back({v.book, v.chapter, v.verse, v.text, ""});
+    WordIndexOptions options;
+    options.recordLimit = recordLimit;
+    std::string image;
+    WordIndexResult result;
+    EXPECT_TRUE(BuildWordIndexDatabase(source, options, &image, &result));
+    std::string path = dir.File(name);
+    WriteFileBytes(path, image);
+    return path;
+  }
+
+  // ListResults: the lines, or "FAIL".
+  std::vector<std::string> List(const std::string& path, const char* text, int mode, int first = 1, int last = 66) {
+    SetSearch(text, mode, first, last);
+    if (!SearchDbRun(path.c_str(), SearchDbAction::ListResults, nullptr, nullptr, 0)) return {"FAIL"};
+    return SearchResultLines();
+  }
+
+  static std::string Refs(const std::vector<std::string>& lines) {
+    std::string refs;
+    for (const std::string& line : lines) refs += (refs.empty() ? "" : "|") + line.substr(0, line.find(".."));
+    return refs;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(IndexedSearchTest, WholeWordsAndTwoSpellings) {
+  std::vector<FixtureVerse> verses = kVerses;
+  verses.push_back({1, 3, 1, "love love love is the first love."});
+  verses.push_back({1, 3, 2, "Love once."});
+  std::string path = Build(verses);
+  MessageRecorder messages;
+  struct Case {
+    const char* name;
+    const char* text;
+    int mode;
+    const char* want;
+    int first = 1, last = 66;
+  };
+  const Case kCases[] = {
+      {"exact: the stored word", "love", 0, "Gen 1:1|Gen 1:4|Gen 3:1"},
+      {"exact: other case is another word", "LOVE", 0, "Gen 1:4"},
+      // love is the commonest spelling, then LOVE, then Love: the first
+      // spelling found and one further; never loved or glove.
+      {"ignore case: two spellings", "LoVe", 1, "Gen 1:1|Gen 1:4|Gen 3:1"},
+      {"ignore case across digram pairs", "THE", 1, "Gen 1:3|Gen 2:1|Gen 3:1|Ex 1:1|Ex 1:2|Mt 1:1|Jn 1:1"},
+      {"ignoring punctuation", "heart.", 2, "Gen 1:1|Gen 2:1"},
+      {"all words, any order", "glad loved", 3, "Gen 1:2"},
+      {"all words over two verses: none", "glad glove", 3, ""},
+      {"any words", "glad glove", 4, "Gen 1:2|Gen 1:3"},
+      {"any words with an unknown word", "xyzzy glove", 4, "Gen 1:3"},
+      {"ten words: the tenth is ignored", "I I I I I I I I I Abraham", 4, "Gen 1:1"},
+      {"a range without hits", "love", 0, "", 40, 66},
+      {"the find page's 1-84 on a 66-book Bible", "begat", 0, "Mt 1:2", 1, 84},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Refs(List(path, c.text, c.mode, c.first, c.last)), c.want) << c.name;
+  }
+  EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST_F(IndexedSearchTest, ResultLines) {
+  std::string path = Build(kVerses);
+  // One word: from the hit; the next verse's reference runs on in the line.
+  std::vector<std::string> lines = List(path, "Light", 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Gen 1:5..Light and darkness were divided. 2:1..The heart of the king is in the hand of ");
+  // Several words: from the verse's first word.
+  lines = List(path, "glad", 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Gen 1:2..He loved her, and she was glad. 3 ..", 0), 0u) << lines[0];
+  for (const std::string& line : List(path, "the", 4)) EXPECT_LT(line.size(), 120u) << line;
+}
+
+TEST_F(IndexedSearchTest, MessageBoxes) {
+  std::string path = Build(kVerses);
+  struct Case {
+    const char* name;
+    const char* text;
+    int mode;
+    const char* caption;
+    const char* boxText;
+  };
+  const Case kCases[] = {
+      {"two words, exact", "love thee", 0, "Oops...", "Multiple word searches require the All Words or Any Words option."},
+      {"two words, ignore case", "  love   thee ", 1, "Oops...",
+       "Multiple word searches require the All Words or Any Words option."},
+      {"unknown word", "loves", 1, "Word(s) with this search criteria not in this Bible version: '", "loves"},
+      {"all words, one unknown", "love xyzzy heart", 3,
+       "Word(s) with this search criteria not in this Bible version: '", "xyzzy"},
+      {"any words, none known", "xyzzy plugh", 4, "Word(s) with this search criteria not in this Bible version: '",
+       "plugh"},
+  };
+  for (const Case& c : kCases) {
+    MessageRecorder messages;
+    EXPECT_EQ(List(path, c.text, c.mode), std::vector<std::string>{"FAIL"}) << c.name;
+    ASSERT_EQ(messages.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(messages.boxes[0].caption, c.caption) << c.name;
+    EXPECT_EQ(messages.boxes[0].text, c.boxText) << c.name;
+  }
+  // Leading and trailing blanks are trimmed off the search text.
+  MessageRecorder messages;
+  EXPECT_EQ(Refs(List(path, "   glove ", 0)), "Gen 1:3");
+  EXPECT_STREQ(readerState.FindText, "glove");
+}
+
+TEST_F(IndexedSearchTest, TwoHundredResultsAtMost) {
+  std::vector<FixtureVerse> verses;
+  for (int c = 1; c <= 10; ++c) {
+    for (int v = 1; v <= 25; ++v) verses.push_back({19, c, v, "Praise ye the name " + std::to_string(v) + "."});
+  }
+  std::string path = Build(verses, "Bible-Many.pdb", 65000);
+  std::vector<std::string> lines = List(path, "Praise", 0, 1, 84);
+  ASSERT_EQ(lines.size(), 200u);
+  EXPECT_EQ(searchResultCount, 200);
+  EXPECT_EQ(lines[198].rfind("Ps 8:24..", 0), 0u) << lines[198];
+  EXPECT_EQ(lines[199], "-- too many results -- not all shown --");
+}
+
+TEST_F(IndexedSearchTest, FindFirstAndFindNext) {
+  std::string path = Build(kVerses, "Small.pdb");
+  ASSERT_EQ(OpenBible(path.c_str(), "bible", 0, 0), 0);
+  MessageRecorder messages;
+  SetSearch("names", 0);
+  ASSERT_EQ(Find(), FindOutcome::IndexedHit);
+  EXPECT_EQ(readerState.HighlightFind, 1);
+  EXPECT_EQ(Ref(VerseRef(verseWindow.slots[0].book, verseWindow.slots[0].chapter, verseWindow.slots[0].verse)),
+            "Ex 1:1");
+  readerState.ShownBook = 2, readerState.ShownChapter = 1, readerState.ShownVerse = 1;
+  ASSERT_TRUE(FindNext());
+  EXPECT_EQ(Ref(VerseRef(verseWindow.slots[0].book, verseWindow.slots[0].chapter, verseWindow.slots[0].verse)),
+            "Ex 1:2");
+  readerState.ShownBook = 2, readerState.ShownChapter = 1, readerState.ShownVerse = 2;
+  EXPECT_FALSE(FindNext());  // the only further hit is the verse shown
+  EXPECT_TRUE(messages.boxes.empty());
+}
+
+}  // namespace
