@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fuzz_support {
 
@@ -47,4 +49,20 @@ inline void WriteInput(const std::string& path, const void* data, size_t size) {
   if (!f) abort();
   if (size && std::fwrite(data, 1, size, f) != size) abort();
   std::fclose(f);
+}
+
+// A Palm database file holding `records`: the 78-byte header with the record
+// count, 8-byte record entries (offset, attributes and id), the records.
+inline std::string PdbFileImage(const std::vector<std::string>& records) {
+  std::string file(78, '\0');
+  file[76] = static_cast<char>(records.size() >> 8);
+  file[77] = static_cast<char>(records.size() & 0xFF);
+  uint32_t offset = 78 + 8 * static_cast<uint32_t>(records.size());
+  for (const std::string& r : records) {
+    for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<char>((offset >> shift) & 0xFF));
+    file.append(4, '\0');
+    offset += static_cast<uint32_t>(r.size());
+  }
+  for (const std::string& r : records) file += r;
+  return file;
 }

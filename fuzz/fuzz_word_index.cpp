@@ -23,20 +23,6 @@
 
 namespace {
 
-std::string PdbFile(const std::vector<std::string>& records) {
-  std::string file(78, '\0');
-  file[76] = static_cast<char>(records.size() >> 8);
-  file[77] = static_cast<char>(records.size() & 0xFF);
-  uint32_t offset = 78 + 8 * static_cast<uint32_t>(records.size());
-  for (const std::string& r : records) {
-    for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<char>((offset >> shift) & 0xFF));
-    file.append(4, '\0');
-    offset += static_cast<uint32_t>(r.size());
-  }
-  for (const std::string& r : records) file += r;
-  return file;
-}
-
 // Record 0 of a word-index Bible when the input gives none.
 std::string DefaultHeader() {
   std::string h(768, '\0');
@@ -57,7 +43,7 @@ std::string BuildFile(const uint8_t* data, size_t size) {
   }
   pieces.resize(6);
   std::string header = pieces[0].empty() ? DefaultHeader() : pieces[0];
-  return PdbFile({header, {}, {}, pieces[1], {}, pieces[2], pieces[3], pieces[4], pieces[5]});
+  return PdbFileImage({header, {}, {}, pieces[1], {}, pieces[2], pieces[3], pieces[4], pieces[5]});
 }
 
 volatile unsigned sink;
