@@ -131,7 +131,7 @@ void ReportProgress(int book) {
   if (!progressHook) return;
   char title[80];
   CopyText(title, "looking in: ");
-  AppendTextMax(title, GetBookDisplayName(book), sizeof title - 1);
+  AppendTextMax(title, GetBookLongName(book), sizeof title - 1);
   progressHook(title);
 }
 
@@ -184,6 +184,7 @@ bool FindNextSequential() {
     if (chapterLine || verseTag) {
       VerseRef before = shown;
       ParseMarkerLine(shown, line);
+      SetShown(shown);
       if ((shown.book != before.book || shown.chapter != before.chapter) &&
           (shown.chapter == 1 || shown.chapter % 10 == 0)) {
         ReportProgress(shown.book);

@@ -134,6 +134,22 @@ TEST_F(SequentialSearchTest, RangeKeepsToItsBooks) {
   EXPECT_EQ(Hits("begat", 0, 30, 41), "Mt 1:2");
 }
 
+std::vector<std::string> progressTitles;
+
+TEST_F(SequentialSearchTest, TitleNamesTheBookBeingSearched) {
+  std::vector<FixtureVerse> verses = FixtureChapters({{1, 1}, {40, 1}});
+  for (FixtureVerse& v : verses) {
+    if (v.book == 40 && v.verse == 20) v.text = "In a dream.";
+  }
+  ASSERT_TRUE(WriteFixtureBible(dir.File("Chapters.pdb"), verses));
+  Open("Chapters.pdb");
+  progressTitles.clear();
+  SetSearchProgressHook([](const char* title) { progressTitles.push_back(title); });
+  EXPECT_EQ(Hits("dream", 0), "Mt 1:20");
+  ASSERT_FALSE(progressTitles.empty());
+  EXPECT_EQ(progressTitles.back(), std::string("looking in: ") + GetBookLongName(40));
+}
+
 TEST_F(SequentialSearchTest, FindNextAtTheOnlyHitFindsNothingFurther) {
   Open();
   SetSearch("Reuben", 0);
