@@ -258,7 +258,7 @@ TEST_F(NavigatorTest, SingleBibleIsPreselectedEvenWithNoneOpen) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-// Start-up with several Bibles and no stored choice asks for one (RES 23).
+// Start-up with several Bibles and no stored choice asks for one.
 TEST_F(NavigatorTest, StartUpWithSeveralBiblesOpensTheChooser) {
   AddChaptersBible("KjvBible.pdb", {{43, 3}});
   AddChaptersBible("WebBible.pdb", {{43, 3}});
@@ -338,7 +338,7 @@ TEST_F(NavigatorTest, EmptyBibleListOffersOnlyCancel) {
 }
 
 // The commands that open the navigator, each on its page; with no Bible open
-// all but "Bible..." beep and open nothing (RES 26), and the location bar
+// all but "Bible..." beep and open nothing, and the location bar
 // asks for the Bible chooser.
 TEST_F(NavigatorTest, CommandsOpenTheirPagesAndNeedABible) {
   AddChaptersBible("KjvBible.pdb", {{1, 1}});
