@@ -13,6 +13,7 @@
 #include "reader/db/verse_window.h"
 #include "reader/nav/navigator_sheet.h"
 #include "reader/res/resource_ids.h"
+#include "reader/search/search_engine.h"
 #include "reader/shell/main_frame.h"
 #include "reader/shell/reader_view.h"
 
@@ -109,11 +110,12 @@ void CReaderView::RunNavigator(CNavigator& navigator) {
         MessageBeep(MB_ICONHAND);
         return;
       }
-      // A word-index Bible lists every hit on the results sheet. The search
-      // of other Bibles (Find, then a reporting Find Next) belongs to the
-      // search engine, which this build does not have yet: the settings are
-      // stored for it and nothing further happens.
-      if (biblePrefixed) m_frame->PostCommand(ID_SEARCH_RESULTS);
+      // A word-index Bible lists every hit on the results sheet.
+      if (biblePrefixed) {
+        m_frame->PostCommand(ID_SEARCH_RESULTS);
+        return;
+      }
+      RunFind();
       return;
     }
     default:

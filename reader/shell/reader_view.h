@@ -57,6 +57,12 @@ class CReaderView : public CFontEditView {
   // Shows the navigator and acts on the page it closed on (and on the Bible
   // chosen on its Bible page, whichever page that was).
   void RunNavigator(CNavigator& navigator);
+  // Find Next as the view runs it: shows the hit selected in the text, or,
+  // when nothing (or nothing inside the search range) is found, stays where
+  // it was and beeps, or with report shows "Requested text not found.".
+  void FindNextCommand(bool report);
+  // The search results sheet of a word-index Bible (command 2141).
+  void ShowSearchResults();
   void AddLegacyBookmark(const char* text);
   // Entry index formatted "Gen 1:1"; false for an empty or unknown entry.
   bool LegacyBookmarkText(int index, std::string* text);
@@ -96,6 +102,8 @@ class CReaderView : public CFontEditView {
   void ToggleAndRefresh(int32_t& setting);
   bool RequireBible();
   void OpenNavigator(int page);
+  // The search from the find page's OK on a Bible read line by line.
+  void RunFind();
   int RefreshDrawnPath();
   std::wstring BuildDrawnTitle();
 

@@ -167,13 +167,9 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
       return true;
     case ID_FIND_NEXT:
     case ID_FIND_NEXT_BUTTON:
-      // Find Next needs the search engine, which this build does not have:
-      // nothing further is found, and that beeps as a Find Next without a hit.
-      if (RequireBible()) {
-        LastFindFound = false;
-        Beep();
-      }
+      if (RequireBible()) FindNextCommand(false);
       return true;
+    case ID_SEARCH_RESULTS: ShowSearchResults(); return true;
     default: return false;
   }
 }

@@ -494,6 +494,10 @@ TEST_F(NavigatorTest, SearchOnAWordIndexBibleAsksForTheResultsList) {
   EXPECT_EQ(labels, (std::vector<std::wstring>{L"List ", L"Cancel   "}));
   EXPECT_EQ(std::string(readerState.FindText), "love");
   EXPECT_EQ(std::count(posted.begin(), posted.end(), ID_SEARCH_RESULTS), 1);
+  // The results sheet that 2141 opens (and what follows it) is left unanswered.
+  SetModalHook([](CWnd&) {});
+  Pump();
+  Pump();
 
   // Cancel hands nothing over.
   OnSheets([&](CNavigator& sheet, int) {

@@ -1,0 +1,127 @@
+#include "reader/nav/search_results_pg.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/qt/app.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/sheet.h"
+#include "reader/app/reader_state.h"
+#include "reader/db/text_db.h"
+#include "reader/db/verse_window.h"
+#include "reader/refs/verse_ref.h"
+#include "reader/res/resource_ids.h"
+#include "reader/search/search_db.h"
+#include "reader/search/search_engine.h"
+
+namespace {
+
+constexpr int kResultsTemplateId = 2867;
+// The OK of the page reads at most this many lines.
+constexpr int kMaxOkLines = 1000;
+
+const DlgTemplate kResultsTemplate = {
+    kResultsTemplateId, L"Search Results", 161, 175, L"Tahoma", 8,
+    {
+        {IDC_RESULTS_LIST, CtlKind::ListBox, L"", 0, 0, 161, 175, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+    }};
+
+void BeginWait() {
+  if (CWinApp* app = AfxGetApp()) app->BeginWaitCursor();
+}
+
+void EndWait() {
+  if (CWinApp* app = AfxGetApp()) app->EndWaitCursor();
+}
+
+}  // namespace
+
+CFindResults::CFindResults() : CCaptionedPropertyPg(&kResultsTemplate), m_findText(readerState.FindText) {}
+
+CFindResults::~CFindResults() = default;
+
+void CFindResults::DoDataExchange(CDataExchange* pDX) {
+  CCaptionedPropertyPg::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_RESULTS_LIST, m_list);
+  if (!pDX->m_bSaveAndValidate) Fill();
+}
+
+bool CFindResults::Fill() {
+  if (!m_list) m_list = static_cast<CListBox*>(GetDlgItem(IDC_RESULTS_LIST));
+  if (!m_list) return false;
+  m_list->ResetContent();
+  ClearSearchResultLines();
+  BeginWait();
+  const int ok = SearchDbRun(currentDbName, SearchDbAction::ListResults, nullptr, nullptr, 0);
+  EndWait();
+  if (!ok) {
+    // The engine has said why; the page ends as its OK would.
+    PostCommand(IDC_RESULTS_FIND);
+    return false;
+  }
+  for (const std::string& line : SearchResultLines()) m_list->AddString(Cp1252ToWide(line));
+  wchar_t title[40];
+  std::swprintf(title, sizeof title / sizeof title[0], L"Found %d", searchResultCount);
+  SetWindowText(title);
+  return true;
+}
+
+void CFindResults::GoToResultLine(const std::wstring& line) {
+  const std::string text = WideToCp1252(line);
+  VerseRef ref;
+  // The message line that ends a long list names no verse.
+  if (!ParseReference(text.c_str(), ref) || ref.book <= 0) return;
+  readerState.CurrBook = ref.book;
+  readerState.CurrChapter = ref.chapter;
+  readerState.CurrVerse = ref.verse;
+  readerState.refHasBook = readerState.refHasChapter = 1;
+  GoToTarget();
+  readerState.HighlightFind = 1;
+}
+
+void CFindResults::GoToSelected() {
+  if (!m_list) return;
+  const int count = m_list->GetCount();
+  const int selected = m_list->GetCurSel();
+  for (int i = 0; i < searchResultCount && i < count; ++i) {
+    if (i == selected && !m_list->GetText(i).empty()) {
+      GoToResultLine(m_list->GetText(i));
+      break;
+    }
+  }
+  if (CPropertySheet* sheet = GetParentSheet()) sheet->PressButton(IDOK);
+}
+
+void CFindResults::OnOK() {
+  if (m_list) {
+    const int count = m_list->GetCount();
+    const int selected = m_list->GetCurSel();
+    for (int i = 0; i < kMaxOkLines && i < count; ++i) {
+      if (i == selected && !m_list->GetText(i).empty()) GoToResultLine(m_list->GetText(i));
+    }
+  }
+  CCaptionedPropertyPg::OnOK();
+}
+
+bool CFindResults::OnCommand(unsigned id, unsigned code) {
+  switch (id) {
+    case IDC_RESULTS_LIST:
+      if (code == LBN_DBLCLK) GoToSelected();
+      return true;
+    case IDC_RESULTS_GO: GoToSelected(); return true;
+    case IDC_RESULTS_NEXT:
+    case IDC_RESULTS_PREVIOUS: Fill(); return true;
+    case IDC_RESULTS_FIND: {
+      // The list failed or was given up: the find page comes back after it.
+      if (CWinApp* app = AfxGetApp()) {
+        if (app->m_pMainWnd) app->m_pMainWnd->PostCommand(ID_FIND);
+      }
+      if (CPropertySheet* sheet = GetParentSheet()) sheet->PressButton(IDOK);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+CSearchListBox::CSearchListBox() : CPropertySheetEx(0, true) { AddPage(&m_results); }

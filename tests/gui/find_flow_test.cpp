@@ -1,0 +1,197 @@
+// Searching through the real view: the find page's OK runs the search and
+// shows the hit selected, Find Next moves on or beeps, a failed search from
+// the find page says so, and a word-index Bible lists its hits on the
+// results sheet, from which Go takes the reader to a verse.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui_fixture.h"
+#include "platform/qt/controls.h"
+#include "reader/app/reader_state.h"
+#include "reader/nav/find_pg.h"
+#include "reader/nav/navigator_sheet.h"
+#include "reader/nav/search_results_pg.h"
+#include "reader/res/resource_ids.h"
+#include "tools/builder/word_index_writer.h"
+
+namespace {
+
+// Two chapters of John with "love" in 3:16 and 3:35 (and "LOVE" nowhere
+// else), Genesis without it.
+std::vector<FixtureVerse> LoveVerses() {
+  std::vector<FixtureVerse> verses;
+  for (const FixtureVerse& v : FixtureChapters({{1, 1}, {43, 3}})) verses.push_back(v);
+  for (FixtureVerse& v : verses) {
+    if (v.book == 43 && v.chapter == 3 && v.verse == 16) v.text = "For God so loved the world.";
+    if (v.book == 43 && v.chapter == 3 && v.verse == 35) v.text = "The Father loveth the Son.";
+  }
+  return verses;
+}
+
+class FindFlowTest : public GuiTest {
+ protected:
+  // The find page closed with OK after typing text.
+  void FindFromPage(const std::wstring& text) {
+    SetModalHook([text](CWnd& window) {
+      auto& sheet = dynamic_cast<CNavigator&>(window);
+      static_cast<CEdit*>(sheet.m_find.GetDlgItem(IDC_FIND_TEXT))->SetWindowText(text);
+      sheet.PressButton(IDOK);
+    });
+    Command(ID_FIND);
+    SetModalHook(nullptr);
+  }
+  std::wstring Selected() {
+    int start = 0, end = 0;
+    View().TextControl().GetSel(start, end);
+    return ControlText().substr(start, end - start);
+  }
+  int NotFoundBoxes() {
+    return static_cast<int>(std::count_if(Boxes().begin(), Boxes().end(), [](const RecordedBox& b) {
+      return b.text == "Requested text not found.";
+    }));
+  }
+};
+
+TEST_F(FindFlowTest, FindPageOkShowsTheHitSelectedAndFindNextMovesOn) {
+  for (int header : {0, 1}) {
+    SCOPED_TRACE(header ? "with the header line" : "without the header line");
+    TearDown();
+    SetUp();
+    AddBible("KjvBible.pdb", LoveVerses());
+    SetSetting("Book", 1);
+    SetSetting("Chapter", 1);
+    SetSetting("Verse", 1);
+    SetSetting("Header", header);
+    ASSERT_TRUE(Start());
+    FindFromPage(L"love");
+    EXPECT_EQ(readerState.ShownBook, 43);
+    EXPECT_EQ(readerState.ShownChapter, 3);
+    EXPECT_EQ(readerState.ShownVerse, 16);
+    EXPECT_EQ(Selected(), L"love");
+    EXPECT_EQ(View().HeaderLengthShown() > 0, header == 1);
+    EXPECT_TRUE(View().LastFindFound);
+
+    const int beeps = Beeps();
+    Command(ID_FIND_NEXT);
+    EXPECT_EQ(readerState.ShownVerse, 35);
+    EXPECT_EQ(Selected(), L"love");
+    EXPECT_EQ(Beeps(), beeps);
+
+    // No further hit: a beep, no box, and the reader stays at 3:35.
+    Command(ID_FIND_NEXT_BUTTON);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_EQ(NotFoundBoxes(), 0);
+    EXPECT_FALSE(View().LastFindFound);
+    EXPECT_EQ(readerState.ShownBook, 43);
+    EXPECT_EQ(readerState.ShownVerse, 35);
+  }
+}
+
+TEST_F(FindFlowTest, NothingFoundFromTheFindPageShowsTheBoxAndStays) {
+  AddBible("KjvBible.pdb", LoveVerses());
+  SetSetting("Book", 43);
+  SetSetting("Chapter", 3);
+  SetSetting("Verse", 2);
+  ASSERT_TRUE(Start());
+  FindFromPage(L"charity");
+  EXPECT_EQ(NotFoundBoxes(), 1);
+  EXPECT_FALSE(View().LastFindFound);
+  EXPECT_EQ(readerState.ShownBook, 43);
+  EXPECT_EQ(readerState.ShownVerse, 2);
+}
+
+TEST_F(FindFlowTest, HitAfterTheRangeCountsAsNotFound) {
+  AddBible("KjvBible.pdb", LoveVerses());
+  SetSetting("Book", 1);
+  SetSetting("Chapter", 1);
+  SetSetting("Verse", 1);
+  ASSERT_TRUE(Start());
+  FindFromPage(L"love");
+  ASSERT_EQ(readerState.ShownVerse, 16);
+  // The range now ends before John: the next hit lies beyond it.
+  readerState.SearchLastBook = 42;
+  const int beeps = Beeps();
+  Command(ID_FIND_NEXT);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_FALSE(View().LastFindFound);
+  EXPECT_EQ(readerState.ShownVerse, 16);
+}
+
+class ResultsSheetTest : public FindFlowTest {
+ protected:
+  void StartWordIndexBible() {
+    std::vector<SourceVerse> source;
+    for (const FixtureVerse& v : LoveVerses()) source.push_back({v.book, v.chapter, v.verse, v.text, ""});
+    std::string image;
+    WordIndexResult built;
+    ASSERT_TRUE(BuildWordIndexDatabase(source, WordIndexOptions{}, &image, &built));
+    WriteFileBytes(BiblePath("Bible-Fixture.pdb"), image);
+    SetSetting("BibleName", "Bible-Fixture");
+    SetSetting("Book", 1);
+    SetSetting("Chapter", 1);
+    SetSetting("Verse", 1);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(View().BibleOpen);
+  }
+};
+
+TEST_F(ResultsSheetTest, FoundCountAndGoToALine) {
+  StartWordIndexBible();
+  std::wstring title;
+  std::vector<std::wstring> lines;
+  SetModalHook([&](CWnd& window) {
+    if (auto* navigator = dynamic_cast<CNavigator*>(&window)) {
+      static_cast<CEdit*>(navigator->m_find.GetDlgItem(IDC_FIND_TEXT))->SetWindowText(L"the");
+      navigator->PressButton(IDOK);
+      return;
+    }
+    auto& sheet = dynamic_cast<CSearchListBox&>(window);
+    auto* list = static_cast<CListBox*>(sheet.m_results.GetDlgItem(IDC_RESULTS_LIST));
+    title = sheet.m_results.GetWindowText();
+    for (int i = 0; i < list->GetCount(); ++i) lines.push_back(list->GetText(i));
+    // The line of John 3:35 chosen with Go.
+    for (int i = 0; i < list->GetCount(); ++i) {
+      if (list->GetText(i).find(L" 3:35..") != std::wstring::npos) list->SetCurSel(i);
+    }
+    sheet.m_results.SendCommand(IDC_RESULTS_GO);
+  });
+  Command(ID_FIND);
+  Pump();  // the posted 2141
+  SetModalHook(nullptr);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(title, L"Found " + std::to_wstring(lines.size()));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& l) {
+    return l.find(L" 3:35..") != std::wstring::npos;
+  }));
+  EXPECT_EQ(readerState.ShownBook, 43);
+  EXPECT_EQ(readerState.ShownChapter, 3);
+  EXPECT_EQ(readerState.ShownVerse, 35);
+  int start = 0, end = 0;
+  View().TextControl().GetSel(start, end);
+  // The first occurrence, found ignoring case, opens the verse.
+  EXPECT_EQ(ControlText().substr(start, end - start), L"The");
+}
+
+TEST_F(ResultsSheetTest, AWordNotInTheBibleClosesTheSheetAndTheFindPageComesBack) {
+  StartWordIndexBible();
+  int navigators = 0, sheets = 0;
+  SetModalHook([&](CWnd& window) {
+    if (auto* navigator = dynamic_cast<CNavigator*>(&window)) {
+      if (++navigators > 1) return;  // the second find page is left with Cancel
+      static_cast<CEdit*>(navigator->m_find.GetDlgItem(IDC_FIND_TEXT))->SetWindowText(L"zebra");
+      navigator->PressButton(IDOK);
+      return;
+    }
+    ++sheets;
+  });
+  Command(ID_FIND);
+  Pump();
+  Pump();
+  SetModalHook(nullptr);
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(navigators, 2);
+  EXPECT_FALSE(Boxes().empty());
+}
+
+}  // namespace
