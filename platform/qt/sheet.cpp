@@ -220,6 +220,13 @@ void CPropertySheet::ShowPage(int index) {
     const DlgTemplate* t = page->Template();
     w->setGeometry(0, 0, t ? DialogUnitsToPixelsX(t->cx) : kScreenWidth, t ? DialogUnitsToPixelsY(t->cy) : 245);
     page->AttachPage(w, this);
+    // A page that sets its own window text (a count of what it lists, say)
+    // shows it on its tab, where the sheet's caption would be on the device.
+    QTabWidget* tabs = impl_->tabs;
+    QObject::connect(w, &QWidget::windowTitleChanged, tabs, [tabs, container](const QString& title) {
+      int at = tabs->indexOf(container);
+      if (at >= 0 && !title.isEmpty()) tabs->setTabText(at, title);
+    });
     w->show();
     page->OnInitDialog();
     page->initialized_ = true;
@@ -230,6 +237,11 @@ void CPropertySheet::ShowPage(int index) {
   active_ = index;
   page->OnSetActive();
   page->OnActivate();
+}
+
+std::wstring CPropertySheet::GetTabText(int index) const {
+  if (!impl_->tabs || index < 0 || index >= impl_->tabs->count()) return {};
+  return ToWString(impl_->tabs->tabText(index));
 }
 
 bool CPropertySheet::SetActivePage(int index) {

@@ -105,6 +105,8 @@ class CPropertySheet : public CWnd {
   CPropertyPage* GetActivePage() const { return GetPage(active_); }
   // Runs the page-change protocol; false when the old page refused.
   bool SetActivePage(int index);
+  // What the tab of a page shows ("" outside a running sheet).
+  std::wstring GetTabText(int index) const;
 
   virtual int DoModal();
   virtual bool OnInitDialog();

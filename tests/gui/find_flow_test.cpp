@@ -138,7 +138,7 @@ class ResultsSheetTest : public FindFlowTest {
 
 TEST_F(ResultsSheetTest, FoundCountAndGoToALine) {
   StartWordIndexBible();
-  std::wstring title;
+  std::wstring title, tab;
   std::vector<std::wstring> lines;
   SetModalHook([&](CWnd& window) {
     if (auto* navigator = dynamic_cast<CNavigator*>(&window)) {
@@ -149,6 +149,7 @@ TEST_F(ResultsSheetTest, FoundCountAndGoToALine) {
     auto& sheet = dynamic_cast<CSearchListBox&>(window);
     auto* list = static_cast<CListBox*>(sheet.m_results.GetDlgItem(IDC_RESULTS_LIST));
     title = sheet.m_results.GetWindowText();
+    tab = sheet.GetTabText(0);
     for (int i = 0; i < list->GetCount(); ++i) lines.push_back(list->GetText(i));
     // The line of John 3:35 chosen with Go.
     for (int i = 0; i < list->GetCount(); ++i) {
@@ -161,6 +162,7 @@ TEST_F(ResultsSheetTest, FoundCountAndGoToALine) {
   SetModalHook(nullptr);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(title, L"Found " + std::to_wstring(lines.size()));
+  EXPECT_EQ(tab, title) << "the count is shown on the page's tab";
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& l) {
     return l.find(L" 3:35..") != std::wstring::npos;
   }));
