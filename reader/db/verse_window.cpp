@@ -619,14 +619,14 @@ void ScrollVerses(int n) {
   }
 }
 
-void GoToBook(int book) {
+bool GoToBook(int book) {
   readerState.CurrBook = book;
   readerState.CurrChapter = 1;
   readerState.CurrVerse = 1;
   readerState.refHasBook = 1;
   readerState.refHasChapter = 1;
   NormalizeTarget();
-  GoToTarget();
+  return GoToTarget();
 }
 
 void GoToBookRelative(int n) {

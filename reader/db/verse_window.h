@@ -43,7 +43,8 @@ void RefillWindow();
 void ScrollVerses(int n);
 bool ScrollBackOne();
 void BackUpToPreviousVerse(int wantedVerse);
-void GoToBook(int book);
+// Goes to chapter 1, verse 1 of book; false when that place cannot be reached.
+bool GoToBook(int book);
 void GoToBookRelative(int n);
 void GoToChapterRelative(int n);
 bool GoToTarget();

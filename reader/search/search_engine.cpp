@@ -102,16 +102,6 @@ int FirstHeldBook(int first, int last) {
   return 0;
 }
 
-bool GoToBookStart(int book) {
-  readerState.CurrBook = book;
-  readerState.CurrChapter = 1;
-  readerState.CurrVerse = 1;
-  readerState.refHasBook = 1;
-  readerState.refHasChapter = 1;
-  NormalizeTarget();
-  return GoToTarget();
-}
-
 void SetTargetToHit(VerseRef hit) {
   readerState.CurrBook = hit.book;
   readerState.CurrChapter = hit.chapter;
@@ -218,7 +208,7 @@ bool FindNextSequential() {
     return true;
   }
   s.InSearchFind = 0;
-  if (int book = FirstHeldBook(findFirstBook, 255)) GoToBookStart(book);
+  if (int book = FirstHeldBook(findFirstBook, 255)) GoToBook(book);
   searchRangeStarted = 0;
   return false;
 }
@@ -528,7 +518,7 @@ FindOutcome Find() {
   for (VerseSlot& slot : verseWindow.slots) std::memset(slot.text, 0, 100);
   // The range starts at its first book that this Bible holds.
   int book = FirstHeldBook(first, last);
-  if (book && GoToBookStart(book)) {
+  if (book && GoToBook(book)) {
     searchRangeStarted = 1;
     return FindOutcome::Started;
   }
