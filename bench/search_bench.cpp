@@ -1,7 +1,8 @@
 // Speed of searching the demo device's KJV: the sequential engine over the
 // whole line-format KJV (zlib) for a common word, a rare word and two words in
 // any order, run as the find page runs it (Find, then Find Next to the end),
-// and the indexed engine listing "love" from the word-index KJV.
+// and the indexed engine listing a common and a rare word from the word-index
+// KJV.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_common.h"
@@ -66,18 +67,19 @@ BENCHMARK_CAPTURE(BM_SequentialSearch, CommonWordLord, "LORD", 0)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_SequentialSearch, RareWordMelchisedec, "Melchisedec", 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SequentialSearch, AllWordsFaithHope, "faith hope", 3)->Unit(benchmark::kMillisecond);
 
-void BM_WordIndexListLove(benchmark::State& state) {
+void BM_WordIndexList(benchmark::State& state, const char* text) {
   if (!Open(state, "Bible-KJV.pdb")) return;
   std::string path = DemoBiblePath("Bible-KJV.pdb");
   size_t lines = 0;
   for (auto _ : state) {
-    SetSearch("love", 1);
+    SetSearch(text, 1);
     SearchDbRun(path.c_str(), SearchDbAction::ListResults, nullptr, nullptr, 0);
     lines = SearchResultLines().size();
     benchmark::DoNotOptimize(lines);
   }
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_WordIndexListLove)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordIndexList, CommonWordLove, "love")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordIndexList, RareWordMelchisedec, "Melchisedec")->Unit(benchmark::kMillisecond);
 
 }  // namespace

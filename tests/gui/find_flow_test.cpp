@@ -197,3 +197,43 @@ TEST_F(ResultsSheetTest, AWordNotInTheBibleClosesTheSheetAndTheFindPageComesBack
 }
 
 }  // namespace
+
+TEST_F(ResultsSheetTest, PlusAndMinusListAgainAndADoubleTapGoesToTheVerse) {
+  StartWordIndexBible();
+  std::vector<std::wstring> first, plus, minus;
+  bool stillOpenAfterRefill = false;
+  SetModalHook([&](CWnd& window) {
+    if (auto* navigator = dynamic_cast<CNavigator*>(&window)) {
+      static_cast<CEdit*>(navigator->m_find.GetDlgItem(IDC_FIND_TEXT))->SetWindowText(L"loveth");
+      navigator->PressButton(IDOK);
+      return;
+    }
+    auto& sheet = dynamic_cast<CSearchListBox&>(window);
+    auto* list = static_cast<CListBox*>(sheet.m_results.GetDlgItem(IDC_RESULTS_LIST));
+    auto lines = [&] {
+      std::vector<std::wstring> out;
+      for (int i = 0; i < list->GetCount(); ++i) out.push_back(list->GetText(i));
+      return out;
+    };
+    first = lines();
+    sheet.m_results.SendCommand(IDC_RESULTS_NEXT);
+    plus = lines();
+    sheet.m_results.SendCommand(IDC_RESULTS_PREVIOUS);
+    minus = lines();
+    stillOpenAfterRefill = sheet.m_results.GetWindowText() == L"Found 1";
+    list->ClickLine(0, true);
+  });
+  Command(ID_FIND);
+  Pump();
+  SetModalHook(nullptr);
+  ASSERT_EQ(first.size(), 1u);
+  // An exact search's line starts at the hit word and runs on into the next verse.
+  EXPECT_EQ(first[0], L"Jn 3:35..loveth the Son. 36 ..Verse 43.3.36 of the fixture text. ");
+  EXPECT_EQ(plus, first) << "\"+\" with nothing changed lists the same lines";
+  EXPECT_EQ(minus, first) << "\"--\" with nothing changed lists the same lines";
+  EXPECT_TRUE(stillOpenAfterRefill);
+  EXPECT_EQ(readerState.ShownBook, 43);
+  EXPECT_EQ(readerState.ShownChapter, 3);
+  EXPECT_EQ(readerState.ShownVerse, 35);
+  EXPECT_EQ(Selected(), L"loveth") << "the double tap shows the verse with the search text selected";
+}
