@@ -22,9 +22,9 @@ const DlgTemplate kGreekFontTemplate = {
         {IDC_GREEK_FONT_INTERNAL, CtlKind::RadioButton, L"Internal PocketPC", 15, 58, 80, 10},
         {IDC_GREEK_FONT_OTHER, CtlKind::RadioButton, L"Other", 15, 70, 32, 10},
         {IDC_GREEK_FONT_FACE, CtlKind::Edit, L"", 50, 69, 100, 12, WS_BORDER | WS_TABSTOP},
-        {IDC_GREEK_FONT_NOTE, CtlKind::Static, L"", 15, 86, 140, 10},
-        {-1, CtlKind::Static, L"Size:", 15, 102, 22, 10},
-        {IDC_GREEK_FONT_SIZE, CtlKind::Edit, L"", 40, 101, 24, 12, ES_RIGHT | WS_BORDER | WS_TABSTOP},
+        {IDC_GREEK_FONT_NOTE, CtlKind::Static, L"", 15, 84, 140, 17},
+        {-1, CtlKind::Static, L"Size:", 15, 105, 22, 10},
+        {IDC_GREEK_FONT_SIZE, CtlKind::Edit, L"", 40, 104, 24, 12, ES_RIGHT | WS_BORDER | WS_TABSTOP},
         {-1, CtlKind::Static, L"The font Greek is recommended for the\nNA27 GNT and GRAMCORD texts.", 7, 122, 150, 20},
     }};
 

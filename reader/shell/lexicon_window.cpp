@@ -205,8 +205,27 @@ void CLexiconWindow::ShowDictionaryEntry() {
 void CLexiconWindow::PaintParsePanel(CDC& dc) {
   CRect client = m_parse.GetClientRect();
   dc.FillSolidRect(client, RGB(0xFF, 0xFF, 0xFF));
+  // The panel's frame: its top edge is the one the user drags.
+  const COLORREF frame = RGB(0x80, 0x80, 0x80);
+  dc.FillSolidRect(CRect(0, 0, client.right, 1), frame);
+  dc.FillSolidRect(CRect(0, client.bottom - 1, client.right, client.bottom), frame);
+  dc.FillSolidRect(CRect(0, 0, 1, client.bottom), frame);
+  dc.FillSolidRect(CRect(client.right - 1, 0, client.right, client.bottom), frame);
+
+  int index = lexiconState.currentTag;
+  std::wstring line1, line2;
+  if (index >= 0) {
+    line1 = Cp1252ToWide(MorphDescriptionLine1(index, kLineWidth));
+    line2 = Cp1252ToWide(MorphDescriptionLine2(index, kLineWidth));
+  }
+  // The system font; the desktop's is wider than the device's, so it is made
+  // smaller where a parse line of 45 characters would not fit.
   CFont systemFont;
-  systemFont.CreateFont(0, 0, 0, 0, FW_NORMAL, false, false, false, DEFAULT_CHARSET, 0, 0, 0, 0, L"System");
+  for (int height = kDefaultFontHeight; height >= 8; --height) {
+    systemFont.CreateFont(height, 0, 0, 0, FW_NORMAL, false, false, false, DEFAULT_CHARSET, 0, 0, 0, 0, L"System");
+    int widest = std::max(MeasureTextWidth(&systemFont, line1), MeasureTextWidth(&systemFont, line2));
+    if (8 + widest <= client.right - 2) break;
+  }
   const CFont* previous = dc.SelectObject(&systemFont);
   TEXTMETRIC metrics;
   dc.GetTextMetrics(&metrics);
@@ -216,10 +235,9 @@ void CLexiconWindow::PaintParsePanel(CDC& dc) {
   dc.SetTextColor(RGB(0, 0, 0));
   // Each line on its own: its box is as tall as the line's text.
   auto line = [&dc, &client](int x, int y, const std::wstring& text) {
-    CRect box(x, y, client.right, y + dc.GetTextExtent(text.empty() ? L" " : text).cy);
+    CRect box(x, y, client.right - 1, y + dc.GetTextExtent(text.empty() ? L" " : text).cy);
     dc.ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &box, text);
   };
-  int index = lexiconState.currentTag;
   if (index >= 0) {
     dc.SetTextColor(kRed);
     line(8, 5, ShownGreek(lexiconState.tappedWord));
@@ -229,17 +247,20 @@ void CLexiconWindow::PaintParsePanel(CDC& dc) {
                             Cp1252ToWide(readerState.GreekFontName[0] ? readerState.GreekFontName : "Greek"));
     }
     dc.SelectObject(&m_boldFont);
-    line(8, h + 3, ShownGreek(MorphLexicalForm(index)));
+    std::wstring form = ShownGreek(MorphLexicalForm(index));
+    line(8, h + 3, form);
+    // The lines below start under the bold line, however tall its font is.
+    int below = std::max(2 * h + 5, h + 3 + dc.GetTextExtent(form.empty() ? L" " : form).cy);
     dc.SelectObject(&systemFont);
-    line(8, 2 * h + 5, Cp1252ToWide(MorphDescriptionLine1(index, kLineWidth)));
-    line(8, 3 * h + 5, Cp1252ToWide(MorphDescriptionLine2(index, kLineWidth)));
+    line(8, below, line1);
+    line(8, below + h, line2);
     if (showCompanionLine) {
       bool quiet = suppressFileErrors;
       suppressFileErrors = true;
-      std::string form = MorphLexicalForm(index);
-      const char* gloss = SetUpCompanion(form.c_str());
+      std::string lexical = MorphLexicalForm(index);
+      const char* gloss = SetUpCompanion(lexical.c_str());
       suppressFileErrors = quiet;
-      line(8, 4 * h + 5, Cp1252ToWide(gloss ? gloss : ""));
+      line(8, below + 2 * h, Cp1252ToWide(gloss ? gloss : ""));
     }
   } else {
     dc.SetTextColor(kRed);
