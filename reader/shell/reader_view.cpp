@@ -363,6 +363,7 @@ void CReaderView::TapInPanel(CPoint point) {
   // A number tapped inside the entry shows its entry; the text keeps no
   // selection of its own.
   if (m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr)) m_textControl.SetSel(-1, -1);
+  SetTimer(1, 50);  // keys go to the view again, not to the panel
 }
 
 void CReaderView::OnLButtonDown(CPoint point) {
