@@ -276,7 +276,9 @@ void CLexiconWindow::Place(int top) {
   top = std::max(top, kLeastTop);
   m_top = top;
   TopOfSplitWindow = top;
-  int width = std::max(0, r.right - r.left + 1);
+  // As wide as when it was made: a panel one pixel wider than its parent
+  // would lose its right edge.
+  int width = std::max(0, r.right - r.left - 3);
   int height = std::max(0, r.bottom - top - r.top);
   m_parse.MoveWindow(0, top, width, height, true);
   m_entry.MoveWindow(0, top, width, height, true);
