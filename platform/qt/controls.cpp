@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -203,8 +204,35 @@ void CButton::Click() {
   }
 }
 
+namespace {
+
+// A tap on a multi-line edit's text reaches the CEdit's OnLButtonDown and
+// OnLButtonUp (points in the control's client coordinates) before the
+// control's own handling, which it does not replace.
+class EditTapWatcher : public QObject {
+ public:
+  EditTapWatcher(CEdit* edit, QPlainTextEdit* p) : QObject(p), edit_(edit), p_(p) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    bool press = event->type() == QEvent::MouseButtonPress;
+    if ((press || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      QPoint at = p_->viewport()->mapTo(p_, static_cast<QMouseEvent*>(event)->position().toPoint());
+      if (press) edit_->OnLButtonDown(CPoint(at.x(), at.y()));
+      else edit_->OnLButtonUp(CPoint(at.x(), at.y()));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CEdit* edit_;
+  QPlainTextEdit* p_;
+};
+
+}  // namespace
+
 void EditAccess::Connect(CEdit* edit) {
   QWidget* w = edit->Widget();
+  if (auto* p = PlainEdit(w)) p->viewport()->installEventFilter(new EditTapWatcher(edit, p));
   auto changed = [edit] {
     if (edit->settingText_) return;
     edit->RefreshFromWidget();

@@ -389,6 +389,19 @@ void SendMouseWheel(CWnd* wnd, int delta) {
   QApplication::sendEvent(target, &event);
 }
 
+void SendTap(CWnd* wnd, CPoint point, bool press) {
+  if (!wnd || !wnd->Widget()) return;
+  QWidget* w = wnd->Widget();
+  QPoint at(point.x, point.y);
+  QWidget* target = w->childAt(at);
+  if (!target) target = w;
+  QPointF local = target->mapFrom(w, QPointF(at));
+  QPointF global = w->mapToGlobal(QPointF(at));
+  QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                    press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
 bool CWnd::HasBackBuffer() const { return m_backBuffer != nullptr; }
 
 void CWnd::DiscardBackBuffer() {

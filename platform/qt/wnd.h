@@ -153,6 +153,9 @@ CommandObserver SetCommandObserver(CommandObserver observer);
 // Test hook: turns the mouse wheel by delta (120 a notch) over the middle of
 // the window, delivered as a real turn is: to the widget under that point.
 void SendMouseWheel(CWnd* wnd, int delta);
+// Test hook: presses (or releases) the left button at point (client
+// coordinates of wnd), delivered as a real tap is: to the widget under it.
+void SendTap(CWnd* wnd, CPoint point, bool press);
 
 // Virtual-key codes the reader's keys use.
 enum : unsigned {

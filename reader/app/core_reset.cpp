@@ -8,6 +8,7 @@
 #include "reader/db/record_cache.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
+#include "reader/lang/lexicon.h"
 #include "reader/lang/tagged_text.h"
 #include "reader/nav/target.h"
 #include "reader/nav/verse_grid_state.h"
@@ -25,6 +26,7 @@ void ResetAllCoreState() {
   ResetCompanion();
   ResetVerseWindow();
   ResetTagList();
+  ResetLexicon();
   ResetTargetHelpers();
   ResetVerseLists();
   ResetGridPaging();

@@ -29,9 +29,15 @@ int GroupLimit(int group) {
   return limit > kTagListEntries + 1 ? kTagListEntries + 1 : limit;
 }
 
+// A hidden verse-note tag is shown as its mark, an asterisk (two with the
+// double-mark flag) and a blank, written at the tag's position.
+int NoteMarkWidth() { return doubleMark ? 3 : 2; }
+
+// With verse notes a position is looked up as the end of its mark, so a tap
+// on the mark or the blank after it finds that note.
 int PositionForLookup(int index) {
   int p = tagList.position[index];
-  if (companionKind == 2 && p >= 1) p += 10;
+  if (companionKind == 2 && p >= 1) p += NoteMarkWidth() - 1;
   return p;
 }
 
@@ -112,7 +118,9 @@ int TagAt(int group, int x, int* spanStart, int* spanLength, int* slot) {
   if (found < first || found < 0) return -1;
   int start, length;
   if (companionKind == 2) {
-    start = PositionForLookup(found + 1) - 1;
+    // The span covers the note's mark: from the character before it, 3 long.
+    start = tagList.position[found + 1] - 1;
+    if (start < 0) start = 0;
     length = 3;
   } else {
     start = tagList.position[found];

@@ -49,6 +49,15 @@ enum : unsigned {
   IDC_LOC_BAR = 3041,
   IDC_FONT_SIZE = 3053,
   IDC_COPYRIGHT_TEXT = 3055,
+  // The Greek font page: the five choices, the other face, its note, the size.
+  IDC_GREEK_FONT_GREEK = 3025,
+  IDC_GREEK_FONT_GRAECA = 3026,
+  IDC_GREEK_FONT_MOUNCE = 3027,
+  IDC_GREEK_FONT_INTERNAL = 3028,
+  IDC_GREEK_FONT_OTHER = 3029,
+  IDC_GREEK_FONT_FACE = 3030,
+  IDC_GREEK_FONT_NOTE = 3031,
+  IDC_GREEK_FONT_SIZE = 3032,
 };
 
 // Dialog templates.
@@ -56,6 +65,7 @@ enum : int {
   IDD_ABOUT = 1001,
   IDD_DISPLAY = 1003,
   IDD_COPYRIGHTS = 1010,
+  IDD_GREEK_FONT = 2863,
   IDD_LOCATION_BAR = 130,
 };
 

@@ -91,6 +91,9 @@ void CTextDrawer::NewLine() {
 
 bool CTextDrawer::PlaceWord(CDC& dc, const char* word, int length) {
   std::string bytes(word, static_cast<size_t>(length));
+  // Blanks alone are no word: painted, they would show as empty boxes (the
+  // separators of the empty slots after a text's last verse).
+  if (bytes.find_first_not_of(' ') == std::string::npos) return true;
   // Right to left, a word is drawn with its letters reversed, unless it is a
   // number (a verse number reads left to right).
   if (rightToLeft && !bytes.empty() && !(bytes[0] >= '0' && bytes[0] <= '9')) std::reverse(bytes.begin(), bytes.end());

@@ -1,9 +1,33 @@
 #include "reader/shell/font_edit_view.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/codepage.h"
+#include "platform/device.h"
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
 #include "reader/lang/script_kind.h"
+
+int GreekFontRegister(const std::wstring& face, std::wstring* note) {
+  if (note) note->clear();
+  // A face name is a file name inside the fonts folder, never a path.
+  if (face.empty() || face.find_first_of(L"\\/:") != std::wstring::npos || face == L"." || face == L"..") return 0;
+  if (IsFontFaceRegistered(face)) return 1;  // registered before: once is enough
+  int faces = 0;
+  for (const wchar_t* extension : {L".ttf", L".otf", L".fnt"}) {
+    std::wstring path = L"\\Windows\\Fonts\\" + face + extension;
+    int added = AddFontResource(path);
+    faces += added;
+    std::string host;
+    std::error_code error;
+    if (added == 0 && note && note->empty() && MapDevicePath(WideToCp1252(path), &host) &&
+        std::filesystem::is_regular_file(host, error)) {
+      *note = face + extension + L" is not a usable TrueType or OpenType font";
+    }
+  }
+  return faces;
+}
 
 CFontEditView::CFontEditView() = default;
 CFontEditView::~CFontEditView() = default;
@@ -20,8 +44,7 @@ int CFontEditView::ApplyTextFont(CWnd* window, bool force) {
   switch (kind) {
     case 3:
       face = m_greekFace;
-      AddFontResource(L"\\Windows\\Fonts\\" + face + L".ttf");
-      AddFontResource(L"\\Windows\\Fonts\\" + face + L".fnt");
+      GreekFontRegister(face);
       height = readerState.GreekFontSize;
       break;
     case 4:

@@ -8,6 +8,13 @@
 #include "platform/qt/gdi.h"
 #include "platform/qt/wnd.h"
 
+// Registers the face's font files from the device's fonts folder:
+// "\Windows\Fonts\<face>.ttf", then ".otf" (OpenType), then ".fnt". Files the
+// desktop cannot use as fonts (a Windows bitmap ".fnt", a damaged file) are
+// skipped; note (when given) then names the skipped file. Returns the number
+// of faces registered.
+int GreekFontRegister(const std::wstring& face, std::wstring* note = nullptr);
+
 class CFontEditView : public CWnd {
  public:
   CFontEditView();

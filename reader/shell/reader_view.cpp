@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "platform/device.h"
+#include "platform/msgbox.h"
 #include "platform/qt/app.h"
 #include "platform/registry.h"
 #include "reader/app/links.h"
@@ -18,7 +19,9 @@
 #include "reader/db/discovery.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
+#include "reader/dialogs/greek_font.h"
 #include "reader/dialogs/preference.h"
+#include "reader/lang/lexicon.h"
 #include "reader/lang/script_kind.h"
 #include "reader/nav/target.h"
 #include "reader/res/resource_ids.h"
@@ -80,12 +83,14 @@ bool CReaderView::CreateView(CMainFrame* frame, const CRect& rect, unsigned id) 
   };
   links.viewWidth = [this] { return GetClientRect().Width(); };
   links.postFrameCommand = [this](int command) { m_frame->PostCommand(static_cast<unsigned>(command)); };
+  links.giveLexiconDocumentId = [this](int id) { m_lexicon.LexSetMode(id); };
+  m_lexicon.childTapped = [this](CPoint point) { TapInPanel(point); };
 
   CPreference preferences;
   ApplyPreferences(preferences.m_display.Values());
 
-  int type = Clamp(GetProfileInt("Settings", "GreekFontIdx", 3), 0, 4);
-  int height = Clamp(GetProfileInt("Settings", "GreekFontHt", 14), 8, 40);
+  int type = GreekFontChoiceSetting();
+  int height = GreekFontHeightSetting();
   std::wstring face = Cp1252ToWide(GetProfileString("Settings", "GreekFontUserDef", ""));
   SetGreekFont(type, height, face);
   return true;
@@ -198,6 +203,7 @@ void CReaderView::ApplyPreferences(const DisplayPreferences& p) {
 
 void CReaderView::ClearSelectionState() {
   m_tapSelStart = m_tapSelEnd = -1;
+  lexiconState.selectionStart = lexiconState.selectionEnd = -1;
   readerState.FindHitStart = 0;
   readerState.FindHitEnd = 0;
   readerState.HighlightFind = 0;
@@ -210,6 +216,8 @@ int CReaderView::RefreshChapter() {
   bool highlight = readerState.HighlightFind != 0;
   ClearSelectionState();
   ComposeWindowText();
+  m_lexicon.LexCreate(&m_textControl, GetClientRect().Width() <= 400);
+  m_lexicon.LexSetMode(documentId);
   // The location is that of the text now in the window (its top line).
   ShownFromTopSlot();
   std::wstring location = LocationText();
@@ -245,6 +253,10 @@ int CReaderView::RefreshChapter() {
   readerState.HeaderLength = m_headerLength;
   m_textControl.UpdateWindow();
   SaveReadingSettings(AfxGetApp());
+  if (m_lexicon.Shown()) {
+    m_textControl.SetSel(m_tapSelStart, m_tapSelEnd);
+    m_textControl.ScrollCaret();
+  }
 
   if (highlight && readerState.FindText[0]) {
     const char* hit = FindSubNoCase(readerState.ChapterText, readerState.FindText);
@@ -275,6 +287,7 @@ void CReaderView::LayoutTextControl() {
   int m = TextMargin;
   m_textControl.MoveWindow(2 * m + 1, m + 1, r.right - 2 * (2 * m + 1) - r.left, (r.bottom - r.top) - (m + 1) - 1,
                            true);
+  m_lexicon.FitToParent();
 }
 
 int CReaderView::CountVisibleVerses() {
@@ -338,7 +351,65 @@ void CReaderView::OnSize(int width, int height) {
   else LayoutTextControl();
 }
 
-void CReaderView::OnLButtonDown(CPoint point) { readerState.HighlightFind = 0; }
+bool CReaderView::DictionaryBrowse() const { return lexiconState.dictionaryBrowse; }
+
+int CReaderView::TapText(CPoint point, int* selStart, int* selEnd) {
+  readerState.HighlightFind = 0;
+  return m_lexicon.LexTap(1, point.x, point.y, selStart, selEnd);
+}
+
+void CReaderView::TapInPanel(CPoint point) {
+  readerState.HighlightFind = 0;
+  // A number tapped inside the entry shows its entry; the text keeps no
+  // selection of its own.
+  if (m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr)) m_textControl.SetSel(-1, -1);
+  SetTimer(1, 50);  // keys go to the view again, not to the panel
+}
+
+void CReaderView::OnLButtonDown(CPoint point) {
+  // A tap beside the text (the margins, or anywhere while the page is drawn)
+  // is a tap on the text at that place.
+  CRect control = m_textControl.GetWindowRect();
+  int start = -1, end = -1;
+  if (!TapText(CPoint(point.x - control.left, point.y - control.top), &start, &end)) return;
+  if (m_lexicon.Shown()) {
+    m_textControl.SetSel(start, end);
+    m_textControl.ScrollCaret();
+  }
+  SetTimer(1, 50);
+}
+
+void CReaderView::OnLButtonUp(CPoint point) {
+  CRect control = m_textControl.GetWindowRect();
+  m_lexicon.LexEndDrag(point.y - control.top);
+}
+
+void CReaderTextControl::OnLButtonDown(CPoint point) {
+  m_selStart = m_selEnd = -1;
+  if (m_view->TapText(point, &m_selStart, &m_selEnd) && m_selStart >= 0 && m_selEnd >= 0) SetTimer(1, 150);
+}
+
+void CReaderTextControl::OnLButtonUp(CPoint point) { m_view->Lexicon().LexEndDrag(point.y); }
+
+void CReaderTextControl::OnTimer(unsigned id) {
+  if (id != 1) return;
+  KillTimer(1);
+  SetSel(m_selStart, m_selEnd);
+  if (GetParent()) GetParent()->SetFocus();
+}
+
+void CReaderView::ShowGreekFontSheet() {
+  if (m_kind != 2 && m_kind != 3) {
+    MessageBeep(MB_ICONHAND);
+    return;
+  }
+  CEditGreek sheet;
+  std::wstring note;
+  if (m_kind == 3 && GreekFontRegister(GreekFace(), &note) == 0 && !note.empty()) sheet.m_display.m_note = note;
+  if (sheet.DoModal() != IDOK) return;
+  SetGreekFont(sheet.m_display.m_choice, sheet.m_display.m_height, sheet.m_display.m_otherFace);
+  if (BibleOpen) RefreshChapter();
+}
 
 void CReaderView::OnKillFocus(CWnd* newFocus) {
   // Keys always reach the view: it takes the focus back from its text control.

@@ -9,6 +9,7 @@
 #include "platform/qt/controls.h"
 #include "reader/refs/verse_ref.h"
 #include "reader/shell/font_edit_view.h"
+#include "reader/shell/lexicon_window.h"
 
 class CMainFrame;
 class CNavigator;
@@ -18,6 +19,23 @@ class DatabaseEntry;
 // The six display preferences as the preference page holds them.
 struct DisplayPreferences {
   int TitleLoc = 0, LocBar = 1, Header = 0, VFormat = 1, FontSz = 2, BorderSz = 2;
+};
+
+class CReaderView;
+
+// The view's text control: a tap on a tagged word goes to the lexicon window
+// and, when a word was found, the word is selected 150 ms later (timer 1);
+// the press itself gets the control's own handling.
+class CReaderTextControl : public CEdit {
+ public:
+  explicit CReaderTextControl(CReaderView* view) : m_view(view) {}
+  void OnLButtonDown(CPoint point) override;
+  void OnLButtonUp(CPoint point) override;
+  void OnTimer(unsigned id) override;
+
+ private:
+  CReaderView* m_view;
+  int m_selStart = -1, m_selEnd = -1;
 };
 
 class CReaderView : public CFontEditView {
@@ -70,11 +88,19 @@ class CReaderView : public CFontEditView {
   // Movement rules of the six movement commands (Part of the toolbar).
   enum class Move { PrevBook, PrevChapter, PrevVerse, NextVerse, NextChapter, NextBook };
   bool CanMove(Move move) const;
+  // "Parsing Window (w)": a tagged Bible, a companion, or the panel shown.
+  bool ParsingWindowEnabled() const;
 
   CEdit& TextControl() { return m_textControl; }
   CMainFrame* Frame() const { return m_frame; }
   int HeaderLengthShown() const { return m_headerLength; }
-  bool DictionaryBrowse() const { return m_dictionaryBrowse; }
+  bool DictionaryBrowse() const;
+  CLexiconWindow& Lexicon() { return m_lexicon; }
+  // Taps: on the text (source 1, text control coordinates), inside the
+  // lexicon panel (source 2); a release ends a drag of the panel's edge.
+  int TapText(CPoint point, int* selStart, int* selEnd);
+  void TapInPanel(CPoint point);
+  void ShowGreekFontSheet();
   bool DrawnPathShown() const { return m_drawnShown; }
   const std::wstring& DrawnTitle() const { return m_drawnTitle; }
 
@@ -89,6 +115,7 @@ class CReaderView : public CFontEditView {
   void OnKeyDown(unsigned virtualKey) override { DispatchKey(virtualKey); }
   void OnChar(unsigned character) override { DispatchKey(character); }
   void OnLButtonDown(CPoint point) override;
+  void OnLButtonUp(CPoint point) override;
   void OnKillFocus(CWnd* newFocus) override;
   void OnTimer(unsigned id) override;
   // One notch of the wheel moves one verse, as the verse commands do.
@@ -108,10 +135,10 @@ class CReaderView : public CFontEditView {
   std::wstring BuildDrawnTitle();
 
   CMainFrame* m_frame = nullptr;
-  CEdit m_textControl;
+  CReaderTextControl m_textControl{this};
+  CLexiconWindow m_lexicon;
   int m_headerLength = 0;
   int m_tapSelStart = -1, m_tapSelEnd = -1;
-  bool m_dictionaryBrowse = false;
   bool m_drawnShown = false;
   bool m_drawnTitleBuilt = false;
   bool m_narrowView = false;

@@ -12,6 +12,7 @@
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/dialogs/preference.h"
+#include "reader/lang/lexicon.h"
 #include "reader/lang/tagged_text.h"
 #include "reader/nav/navigator_sheet.h"
 #include "reader/nav/target.h"
@@ -30,6 +31,11 @@ constexpr int kLastTopVerseFirstRange = 20;
 constexpr int kLastTopVerseSecondRange = 24;
 
 }  // namespace
+
+bool CReaderView::ParsingWindowEnabled() const {
+  return documentId == 12 || documentId == 16 || companionKind == 1 || companionKind == 2 ||
+         readerState.ShowLexWindow != 0;
+}
 
 bool CReaderView::CanMove(Move move) const {
   if (!BibleOpen) return false;
@@ -143,6 +149,15 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
       return true;
     }
     case ID_TOGGLE_STRONGS: ToggleAndRefresh(readerState.ShowStrongs); return true;
+    case ID_PARSING_WINDOW:
+      if (!ParsingWindowEnabled()) {
+        Beep();
+        return true;
+      }
+      m_lexicon.LexToggleVisible();
+      RefreshChapter();
+      return true;
+    case ID_GREEK_FONT: ShowGreekFontSheet(); return true;
     case ID_EDIT_COPY:
       if (!m_textControl.Copy()) Beep();
       return true;
@@ -190,10 +205,7 @@ bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
     case ID_BOOKMARKS: ui->Enable(BibleOpen); return true;
     case ID_FIND_NEXT: ui->Enable(BibleOpen && LastFindFound); return true;
     case ID_GREEK_FONT: ui->Enable(m_kind == 2 || m_kind == 3); return true;
-    case ID_PARSING_WINDOW:
-      ui->Enable(documentId == 12 || documentId == 16 || companionKind == 1 || companionKind == 2 ||
-                 readerState.ShowLexWindow);
-      return true;
+    case ID_PARSING_WINDOW: ui->Enable(ParsingWindowEnabled()); return true;
     case ID_TOGGLE_STRONGS: ui->Enable(companionKind == 1 || readerState.ShowStrongs); return true;
     case ID_EDIT_COPY: {
       int start = 0, end = 0;
@@ -271,7 +283,7 @@ bool CReaderView::DispatchKey(unsigned code) {
       break;
     case 'K':
     case 'k':
-      m_dictionaryBrowse = !m_dictionaryBrowse;
+      lexiconState.dictionaryBrowse = !lexiconState.dictionaryBrowse;
       RefreshChapter();
       break;
     case 'M':
@@ -297,7 +309,10 @@ bool CReaderView::DispatchKey(unsigned code) {
     case 'W':
     case 'w':
     case 'r':
-    case 134: ToggleAndRefresh(readerState.ShowLexWindow); break;
+    case 134:
+      m_lexicon.LexToggleVisible();
+      RefreshChapter();
+      break;
     case 'X':
     case 'x': PostQuitMessage(0); break;
     default: break;

@@ -71,6 +71,27 @@ TEST_F(TaggedTextTest, NotesTagsBecomeAsterisks) {
   EXPECT_EQ(tagList.length[0], 3) << "a note tag spans its own text length";
 }
 
+// A tap on a note's mark finds that note, and the span handed back covers the
+// mark (not text further on).
+TEST_F(TaggedTextTest, NoteSpanCoversItsMark) {
+  companionKind = 2;
+  std::string text = Render("Blessed<n1a> are the poor<n2b> in spirit, for theirs<n3c> is the kingdom");
+  TagListEndText();
+  for (const char* note : {"a", "b", "c"}) {
+    size_t mark = text.find('*', note[0] == 'a' ? 0 : note[0] == 'b' ? text.find('*') + 1 : text.rfind('*'));
+    ASSERT_NE(mark, std::string::npos);
+    for (size_t tap : {mark, mark + 1}) {
+      int start = -1, length = -1;
+      int index = TagAt(1, static_cast<int>(tap), &start, &length, nullptr);
+      ASSERT_GE(index, 0) << note << " tap " << tap;
+      EXPECT_STREQ(TagText(index), note) << "tap at " << tap;
+      EXPECT_LE(start, static_cast<int>(mark));
+      EXPECT_GT(start + length, static_cast<int>(mark)) << "the span covers the mark of " << note;
+      EXPECT_LE(start + length, static_cast<int>(mark) + 3);
+    }
+  }
+}
+
 TEST_F(TaggedTextTest, LongTagKeeps33Characters) {
   std::string tag(40, '7');
   Render(("word<" + tag + ">").c_str());
