@@ -29,6 +29,7 @@ const MenuTemplate& MainMenu() {
            }},
           {L"Tools",
            {
+               {L"Daily Reading...", ID_DAILY_READING},
                {L"Preferences...", ID_PREFERENCES},
                {L"", 0},
                {L"Bible Copyrights...", ID_BIBLE_COPYRIGHTS},
