@@ -85,6 +85,12 @@ void RecordingScriptHost::SetSequencerTimer(unsigned ms) {
   Note("timer 2 " + std::to_string(ms));
 }
 
+bool RecordingScriptHost::SaveScript() {
+  if (writeSaves) return ScriptHost::SaveScript();
+  Note("save (not written)");
+  return true;
+}
+
 void RecordingScriptHost::BibleOpened(bool ok) { Note(ok ? "bible opened" : "bible not opened"); }
 
 void RecordingScriptHost::KeyBound(const char* name, const char* line) {

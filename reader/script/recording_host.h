@@ -54,6 +54,7 @@ class RecordingScriptHost : public ScriptHost {
   void KillSequencerTimer() override { timerArmed = false; }
   void BibleOpened(bool ok) override;
   void KeyBound(const char* name, const char* line) override;
+  bool SaveScript() override;
   ScriptMenuBar* MenuBar() override { return &bar; }
 
   std::vector<std::string> log;
@@ -63,6 +64,8 @@ class RecordingScriptHost : public ScriptHost {
   // What a program start answers (the checker starts nothing).
   bool startResult = true;
   int startError = 0;
+  // Whether "do save" writes the file (the checker writes nothing).
+  bool writeSaves = true;
   RecordingMenuBar bar;
 
  private:

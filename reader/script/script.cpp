@@ -324,7 +324,7 @@ bool DoCommand(char* arg) {
     return true;
   }
   if (SameWord(arg, "run")) return rest && RunProgram(rest);
-  if (SameWord(arg, "save")) return SaveScriptFile();
+  if (SameWord(arg, "save")) return host ? host->SaveScript() : SaveScriptFile();
   if (SameWord(arg, "SeqStart")) {
     if (!rest) return false;
     SequencerStart(rest);
@@ -421,6 +421,8 @@ bool CanCreate(const char* name) {
 }
 
 }  // namespace
+
+bool ScriptHost::SaveScript() { return SaveScriptFile(); }
 
 void SetScriptHost(ScriptHost* newHost) { host = newHost; }
 ScriptHost* GetScriptHost() { return host; }

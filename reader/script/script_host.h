@@ -48,6 +48,8 @@ class ScriptHost {
   virtual void ScriptSettingsRead() {}
   // A key binding was set (the checker lists it); nothing else to do.
   virtual void KeyBound(const char* name, const char* line) {}
+  // "do save": the reader writes the script file; a checker may decline.
+  virtual bool SaveScript();
   // The bar the script's menus change, or none.
   virtual ScriptMenuBar* MenuBar() = 0;
 };
