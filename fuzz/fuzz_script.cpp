@@ -17,6 +17,7 @@
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/discovery.h"
+#include "reader/db/verse_window.h"
 #include "reader/script/recording_host.h"
 #include "reader/script/script.h"
 #include "reader/script/script_menu.h"

@@ -33,8 +33,9 @@ extern int32_t PlanMonth;
 // none; -1 when the tag does not occur.
 int ExtractTag(const char* source, char* destination, int size, const char* tag);
 void ParsePlanMonth(DailyPlan& plan, const char* text, int month);
-// Makes the target the passage's book and chapter (verse 1 unless the text
-// names one); true when a book was recognised.
+// Makes the target the passage's book and chapter: "Gen 1" reads as Genesis
+// 1:1, a range "Gen 1-2" as Genesis 1 verse 0 (the chapter's start). True
+// when a book was recognised.
 bool GoToPlanVerse(const char* verseText);
 
 // Plain message boxes with an OK button: narrow text and caption (at most 299
