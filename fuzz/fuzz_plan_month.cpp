@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::memset(out, 'x', sizeof out);
       int at = ExtractTag(text.c_str(), out, n, tag);
       Check(std::memchr(out, 0, static_cast<size_t>(n)) != nullptr);
-      Check(at >= -1 && at <= static_cast<int>(text.size()));
+      // One past the text when an unclosed tag ends it.
+      Check(at >= -1 && at <= static_cast<int>(std::strlen(text.c_str())) + 1);
     }
   }
   return 0;

@@ -53,7 +53,9 @@ void ParsePlanMonth(DailyPlan& plan, const char* text, int month) {
     if (close < 0) break;
     ExtractTag(work, plan.dates[i], kPlanDateSize, "<date>");
     ExtractTag(work, plan.verses[i], kPlanVerseSize, "<verse>");
-    if (rest[close] == 0) break;
+    // An entry without a closing tag at the very end gives a position one
+    // past the text: nothing follows.
+    if (static_cast<size_t>(close) >= std::strlen(rest)) break;
     rest += close + 1;
   }
 }

@@ -84,6 +84,10 @@ TEST_F(DailyPlanTest, MonthsOutsideTheYearAndFullMonths) {
   }
   ParsePlanMonth(plan, "<subtitle>x</subtitle>", 12);
   EXPECT_EQ(plan.monthIndex, 11);
+  ParsePlanMonth(plan, "<subtitle>x</subtitle><entry><date>1</date><verse>Gen 1</verse></entry><entry>", 4);
+  EXPECT_EQ(plan.entryCount, 2);
+  EXPECT_STREQ(plan.verses[1], "Gen 1");
+  EXPECT_EQ(plan.verses[2][0], 0);
   ParsePlanMonth(plan, "no subtitle <entry><date>1</date><verse>Gen 1</verse></entry>", 3);
   EXPECT_EQ(plan.entryCount, 0);
   EXPECT_EQ(plan.verses[1][0], 0);
