@@ -1,5 +1,6 @@
 #include "reader/db/daily_plan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -45,7 +46,8 @@ void ParsePlanMonth(DailyPlan& plan, const char* text, int month) {
   if (!text) return;
   int at = ExtractTag(text, plan.verses[0], kPlanVerseSize, "<subtitle>");
   if (at < 0) return;
-  const char* rest = text + at;
+  // An unclosed subtitle at the very end gives a position one past the text.
+  const char* rest = text + std::min(static_cast<size_t>(at), std::strlen(text));
   for (const char* p = std::strstr(rest, "<entry>"); p; p = std::strstr(p + 1, "<entry>")) ++plan.entryCount;
   char work[120];
   for (int i = 1; i < kPlanSlots; ++i) {

@@ -88,6 +88,8 @@ TEST_F(DailyPlanTest, MonthsOutsideTheYearAndFullMonths) {
   EXPECT_EQ(plan.entryCount, 2);
   EXPECT_STREQ(plan.verses[1], "Gen 1");
   EXPECT_EQ(plan.verses[2][0], 0);
+  ParsePlanMonth(plan, "<subtitle>", 4);
+  EXPECT_EQ(plan.entryCount, 0);
   ParsePlanMonth(plan, "no subtitle <entry><date>1</date><verse>Gen 1</verse></entry>", 3);
   EXPECT_EQ(plan.entryCount, 0);
   EXPECT_EQ(plan.verses[1][0], 0);
