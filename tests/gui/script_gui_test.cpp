@@ -4,6 +4,8 @@
 // their lines. The daily-reading sheet: months, wrap and a day's passage.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "gui_fixture.h"
 #include "platform/qt/controls.h"
 #include "reader/app/reader_state.h"
@@ -112,6 +114,23 @@ TEST_F(ScriptGuiTest, WindowCommandsOfTheScriptReachTheFrame) {
   Pump();
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes().back().caption, "debug");
+}
+
+TEST_F(ScriptGuiTest, TheSequencerStepsOnTheFramesTimer) {
+  AddChaptersBible("Plain.pdb", {{43, 3}});
+  SetSetting("BibleName", "Plain");
+  WriteFileBytes(dir_->File("walk.ini"), "scroll verse 1\nscroll verse 1\nscroll verse 1\n");
+  ASSERT_TRUE(Start());
+  Pump();
+  ExecuteScriptLine("do findverse John 3:1");
+  Pump();
+  ExecuteScriptLine("do SeqStart walk.ini");  // the first line at once
+  ExecuteScriptLine("do SeqTimer 5");
+  EXPECT_TRUE(SequencerRunning());
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (SequencerRunning() && std::chrono::steady_clock::now() < end) Pump();
+  EXPECT_FALSE(SequencerRunning());
+  EXPECT_EQ(Shown(), VerseRef(43, 3, 4));  // each step shown
 }
 
 class DailyReadingTest : public GuiTest {
