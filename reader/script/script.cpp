@@ -1,7 +1,6 @@
 #include "reader/script/script.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +153,7 @@ struct ScriptSequencer {
 };
 
 ScriptSequencer sequencer;
+int stepDepth = 0;  // a step is running its line
 
 // ---- Helpers ---------------------------------------------------------------------
 
@@ -588,10 +588,6 @@ const char* KeyBindingLine(const char* keyName) {
     if (SameWord(keyName, key.name)) return key.line;
   }
   return nullptr;
-}
-
-namespace {
-int stepDepth = 0;  // a step running its line
 }
 
 void SequencerStart(const char* file) {
