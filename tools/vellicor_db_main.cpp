@@ -34,6 +34,7 @@
 #include "tools/builder/text_db_writer.h"
 #include "tools/builder/tool_files.h"
 #include "tools/builder/word_index_writer.h"
+#include "tools/script_tool.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ const char kUsage[] =
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";
-  std::cerr << kUsage << kCompanionToolUsage;
+  std::cerr << kUsage << kCompanionToolUsage << kScriptToolUsage;
   return 2;
 }
 
@@ -691,8 +692,10 @@ int main(int argc, char** argv) {
   if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
+  if (command == "script") return ScriptCheckCommand(argc, argv);
+  if (command == "plan") return PlanCommand(argc, argv);
   if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << kUsage << kCompanionToolUsage;
+    std::cout << kUsage << kCompanionToolUsage << kScriptToolUsage;
     return 0;
   }
   return Usage("unknown command " + command);

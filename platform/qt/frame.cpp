@@ -77,53 +77,125 @@ bool CCeCommandBar::Create(CWnd* parent, unsigned style, unsigned id) {
   return true;
 }
 
+QToolButton* CCeCommandBar::MakeMenuButton(const std::wstring& title, int at) {
+  auto* button = new QToolButton(Widget());
+  button->setText(ToQString(title));
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setAutoRaise(true);
+  QFont font = button->font();
+  font.setPixelSize(12);
+  font.setBold(true);
+  button->setFont(font);
+  auto* popupMenu = new QMenu(button);
+  QObject::connect(popupMenu, &QMenu::aboutToShow, [this] {
+    if (GetParent()) UpdateCommandUI(GetParent());
+  });
+  // The menu holds the mouse while it is open, so the button never hears
+  // the pointer leave: once the menu has closed it is drawn at rest again
+  // unless the pointer really is over it.
+  QObject::connect(popupMenu, &QMenu::aboutToHide, button, [button] {
+    QTimer::singleShot(0, button, [button] {
+      button->setDown(false);
+      if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+      }
+      button->update();
+    });
+  });
+  button->setMenu(popupMenu);
+  impl_->layout->insertWidget(at, button);
+  button->show();
+  impl_->menuButtons.insert(impl_->menuButtons.begin() + at, button);
+  return button;
+}
+
 bool CCeCommandBar::InsertMenuBar(const MenuTemplate& menu) {
   if (!IsWindow()) return false;
   int at = 0;
   for (const MenuPopupTemplate& popup : menu.popups) {
-    auto* button = new QToolButton(Widget());
-    button->setText(ToQString(popup.title));
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    QFont font = button->font();
-    font.setPixelSize(12);
-    font.setBold(true);
-    button->setFont(font);
-    auto* popupMenu = new QMenu(button);
+    QToolButton* button = MakeMenuButton(popup.title, at++);
     for (const MenuItemTemplate& item : popup.items) {
-      if (item.id == 0) {
-        popupMenu->addSeparator();
-        continue;
-      }
-      QAction* action = popupMenu->addAction(ToQString(item.text));
-      unsigned command = item.id;
-      QObject::connect(action, &QAction::triggered, [this, command] { Dispatch(command); });
-      impl_->actions[command] = action;
+      if (item.id == 0) button->menu()->addSeparator();
+      else AppendMenuItem(at - 1, item.text, item.id);
     }
-    QObject::connect(popupMenu, &QMenu::aboutToShow, [this] {
-      if (GetParent()) UpdateCommandUI(GetParent());
-    });
-    // The menu holds the mouse while it is open, so the button never hears
-    // the pointer leave: once the menu has closed it is drawn at rest again
-    // unless the pointer really is over it.
-    QObject::connect(popupMenu, &QMenu::aboutToHide, button, [button] {
-      QTimer::singleShot(0, button, [button] {
-        button->setDown(false);
-        if (!button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
-          QEvent leave(QEvent::Leave);
-          QApplication::sendEvent(button, &leave);
-          button->setAttribute(Qt::WA_UnderMouse, false);
-        }
-        button->update();
-      });
-    });
-    button->setMenu(popupMenu);
-    impl_->layout->insertWidget(at++, button);
-    button->show();
-    impl_->menuButtons.push_back(button);
   }
   return true;
+}
+
+int CCeCommandBar::GetMenuEntryCount() const { return static_cast<int>(impl_->menuButtons.size()); }
+
+std::wstring CCeCommandBar::GetMenuEntryText(int pos) const {
+  if (pos < 0 || pos >= GetMenuEntryCount()) return {};
+  return ToWString(impl_->menuButtons[static_cast<size_t>(pos)]->text());
+}
+
+bool CCeCommandBar::IsMenuEntryPopup(int pos) const {
+  return pos >= 0 && pos < GetMenuEntryCount() && impl_->menuButtons[static_cast<size_t>(pos)]->menu();
+}
+
+bool CCeCommandBar::RemoveMenuEntry(int pos) {
+  if (pos < 0 || pos >= GetMenuEntryCount()) return false;
+  QToolButton* button = impl_->menuButtons[static_cast<size_t>(pos)];
+  for (auto it = impl_->actions.begin(); it != impl_->actions.end();) {
+    if (button->menu() && it->second->parent() == button->menu()) it = impl_->actions.erase(it);
+    else ++it;
+  }
+  impl_->menuButtons.erase(impl_->menuButtons.begin() + pos);
+  impl_->layout->removeWidget(button);
+  button->hide();
+  button->deleteLater();
+  return true;
+}
+
+bool CCeCommandBar::AppendMenuPopup(const std::wstring& title) {
+  if (!IsWindow()) return false;
+  MakeMenuButton(title, GetMenuEntryCount());
+  return true;
+}
+
+bool CCeCommandBar::AppendMenuItem(int pos, const std::wstring& text, unsigned command) {
+  if (!IsMenuEntryPopup(pos)) return false;
+  QMenu* menu = impl_->menuButtons[static_cast<size_t>(pos)]->menu();
+  QAction* action = menu->addAction(ToQString(text));
+  QObject::connect(action, &QAction::triggered, [this, command] { Dispatch(command); });
+  impl_->actions[command] = action;
+  return true;
+}
+
+bool CCeCommandBar::AppendMenuSeparator(int pos) {
+  if (!IsMenuEntryPopup(pos)) return false;
+  impl_->menuButtons[static_cast<size_t>(pos)]->menu()->addSeparator();
+  return true;
+}
+
+bool CCeCommandBar::AppendMenuCommand(const std::wstring& text, unsigned command) {
+  if (!IsWindow()) return false;
+  auto* button = new QToolButton(Widget());
+  button->setText(ToQString(text));
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setAutoRaise(true);
+  QFont font = button->font();
+  font.setPixelSize(12);
+  font.setBold(true);
+  button->setFont(font);
+  button->setProperty("command", command);
+  QObject::connect(button, &QToolButton::clicked, [this, command] { Dispatch(command); });
+  impl_->layout->insertWidget(GetMenuEntryCount(), button);
+  button->show();
+  impl_->menuButtons.push_back(button);
+  return true;
+}
+
+std::vector<std::wstring> CCeCommandBar::MenuItemTexts(int pos) const {
+  std::vector<std::wstring> texts;
+  if (!IsMenuEntryPopup(pos)) return texts;
+  for (QAction* action : impl_->menuButtons[static_cast<size_t>(pos)]->menu()->actions()) {
+    texts.push_back(action->isSeparator() ? std::wstring() : ToWString(action->text()));
+  }
+  return texts;
 }
 
 bool CCeCommandBar::LoadToolBar(const ToolBarTemplate& toolbar) {
@@ -234,6 +306,12 @@ bool CCeCommandBar::ClickButton(unsigned command) {
 }
 
 bool CCeCommandBar::ChooseMenuItem(unsigned command) {
+  for (QToolButton* b : impl_->menuButtons) {
+    if (!b->menu() && b->property("command").toUInt() == command) {
+      b->click();
+      return true;
+    }
+  }
   auto it = impl_->actions.find(command);
   if (it == impl_->actions.end()) return false;
   if (GetParent()) UpdateCommandUI(GetParent());

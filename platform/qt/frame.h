@@ -17,6 +17,7 @@
 #include "platform/qt/wnd.h"
 
 class CFrameWnd;
+class QToolButton;
 
 // Bar alignment and border styles.
 enum : unsigned {
@@ -45,6 +46,21 @@ class CCeCommandBar : public CWnd {
   void SetBarStyle(unsigned style) { style_ = style; }
   unsigned GetBarStyle() const { return style_; }
 
+  // The menu entries by position (menus, and commands placed on the bar
+  // itself), as script-built menus read and change them. Item commands of a
+  // removed menu are forgotten.
+  int GetMenuEntryCount() const;
+  std::wstring GetMenuEntryText(int pos) const;
+  bool IsMenuEntryPopup(int pos) const;
+  bool RemoveMenuEntry(int pos);
+  bool AppendMenuPopup(const std::wstring& title);
+  // Into the menu at pos; false when that entry is no menu.
+  bool AppendMenuItem(int pos, const std::wstring& text, unsigned command);
+  bool AppendMenuSeparator(int pos);
+  bool AppendMenuCommand(const std::wstring& text, unsigned command);
+  // The item texts of the menu at pos ("" for a separator; tests).
+  std::vector<std::wstring> MenuItemTexts(int pos) const;
+
   // Asks the target for the enabling of every button and menu item.
   void UpdateCommandUI(CWnd* target);
 
@@ -65,6 +81,7 @@ class CCeCommandBar : public CWnd {
   std::unique_ptr<Impl> impl_;
   unsigned style_ = 0;
   void Dispatch(unsigned command);
+  QToolButton* MakeMenuButton(const std::wstring& title, int at);
 };
 
 class CDialogBar : public CWnd {

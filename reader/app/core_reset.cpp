@@ -3,6 +3,7 @@
 #include "reader/app/links.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/companion.h"
+#include "reader/db/daily_plan.h"
 #include "reader/db/discovery.h"
 #include "reader/db/pdb_file.h"
 #include "reader/db/record_cache.h"
@@ -13,6 +14,7 @@
 #include "reader/nav/target.h"
 #include "reader/nav/verse_grid_state.h"
 #include "reader/nav/verse_list.h"
+#include "reader/script/script.h"
 #include "reader/search/search_db.h"
 #include "reader/search/search_engine.h"
 
@@ -32,5 +34,7 @@ void ResetAllCoreState() {
   ResetGridPaging();
   ResetSearchDb();
   ResetSearchEngine();
+  ResetScript();
+  ResetDailyPlan();
   catholicOrder = false;
 }

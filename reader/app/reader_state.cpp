@@ -14,5 +14,7 @@ void ResetReaderState() {
   readerState.CurrVerse = 1;
   readerState.SearchFirstBook = 1;
   readerState.SearchLastBook = 66;
+  readerState.Scroll2 = 2;
+  readerState.VerseChooserType = 3;
   readerState.startingUp = true;
 }

@@ -55,6 +55,16 @@ struct ReaderState {
   uint8_t HighlightFind;
   int32_t FindHitStart, FindHitEnd;
 
+  // Settings the script keeps (set, saved and listed by it): scroll steps,
+  // toolbar, save switch, the lexicon panel's top, the chooser kind, and the
+  // three stored find ranges.
+  int32_t Scroll1, Scroll2;
+  int32_t Toolbar;
+  int32_t SaveOnExit;
+  int32_t TopOfSplitWindow;
+  int32_t VerseChooserType;
+  int32_t FindRangeStart[3], FindRangeEnd[3];
+
   // Set while the reader is starting up (before the first refresh); a failed
   // go-to then leaves the script sequencer alone.
   bool startingUp;

@@ -30,6 +30,7 @@ const MenuTemplate& MainMenu() {
            }},
           {L"Tools",
            {
+               {L"Daily Reading...", ID_DAILY_READING},
                {L"Preferences...", ID_PREFERENCES},
                {L"Edit Greek Font...", ID_GREEK_FONT},
                {L"", 0},

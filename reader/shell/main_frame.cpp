@@ -54,6 +54,7 @@ int CMainFrame::OnCreate() {
   }
   m_commandBar.SetBarStyle(m_commandBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED);
   AddControlBar(&m_commandBar, true);
+  m_scriptHost = std::make_unique<CFrameScriptHost>(this);
   SetAccelerators(MainAccelerators());
   RecalcLayout();
   m_locationBar.SetTexts(nullptr, nullptr);
@@ -92,8 +93,12 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
       info.DoModal();
       return true;
     }
-    default: return false;
+    default: return m_scriptHost && m_scriptHost->OnCommand(id);
   }
+}
+
+void CMainFrame::OnTimer(unsigned id) {
+  if (id == 2 && m_scriptHost) m_scriptHost->OnSequencerTimer();
 }
 
 bool CMainFrame::OnHelp() {

@@ -6,11 +6,13 @@
 // verse chooser (or the Bible chooser while no Bible is open).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/qt/frame.h"
 #include "reader/db/bible_list.h"
 #include "reader/shell/reader_view.h"
+#include "reader/shell/script_shell.h"
 
 class CLocationBar : public CDialogBar {
  public:
@@ -35,6 +37,7 @@ class CMainFrame : public CFrameWnd {
   bool OnCommand(unsigned id, unsigned code) override;
   bool OnHelp() override;
   void OnSetFocus() override;
+  void OnTimer(unsigned id) override;
 
   DatabaseEntry* GetBible(int index);
   void RefreshBibleList();
@@ -50,6 +53,7 @@ class CMainFrame : public CFrameWnd {
   const std::wstring& LocationText() const { return m_locationText; }
   bool TitleShowsVerse() const { return m_titleShowsVerse; }
   bool FirstIdleDone() const { return m_firstIdleDone; }
+  CFrameScriptHost& ScriptHost() { return *m_scriptHost; }
 
  private:
   CReaderView m_view;
@@ -59,4 +63,5 @@ class CMainFrame : public CFrameWnd {
   std::wstring m_locationText;
   bool m_titleShowsVerse = false;
   bool m_firstIdleDone = false;
+  std::unique_ptr<CFrameScriptHost> m_scriptHost;
 };

@@ -25,6 +25,7 @@
 #include "reader/lang/script_kind.h"
 #include "reader/nav/target.h"
 #include "reader/res/resource_ids.h"
+#include "reader/script/script.h"
 #include "reader/shell/drawn_display.h"
 #include "reader/shell/main_frame.h"
 
@@ -311,8 +312,10 @@ int CReaderView::CountVisibleVerses() {
 
 std::wstring CReaderView::BuildDrawnTitle() {
   if (!m_drawnTitleBuilt) {
-    // The first build is where the start-up script would run.
+    // The first build of this title runs the start-up script, once a run.
     m_drawnTitleBuilt = true;
+    RunStartupScript();
+    m_frame->PostCommand(kScriptRefreshView);
   }
   m_narrowView = GetClientRect().Width() < 300;
   char title[128];
@@ -322,7 +325,10 @@ std::wstring CReaderView::BuildDrawnTitle() {
   }
   ShownFromTopSlot();
   if (readerState.ShownVerse < 1) readerState.ShownVerse = 1;
-  if (readerState.ShownBook < 1 || readerState.ShownBook > lastBook) {
+  if (testMode) {
+    std::snprintf(title, sizeof title, " In Test Mode  book:%d  chapter:%d ", static_cast<int>(readerState.CurrBook),
+                  static_cast<int>(readerState.CurrChapter));
+  } else if (readerState.ShownBook < 1 || readerState.ShownBook > lastBook) {
     std::snprintf(title, sizeof title, "Oops...please load a database (%d)", static_cast<int>(readerState.ShownBook));
   } else {
     std::snprintf(title, sizeof title, "%s %d:%d %s", GetBookLongName(readerState.ShownBook),

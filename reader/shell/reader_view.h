@@ -71,6 +71,11 @@ class CReaderView : public CFontEditView {
   bool OnCommand(unsigned id, unsigned code) override;
   bool OnUpdateCommand(CCmdUI* ui) override;
   bool DispatchKey(unsigned code);
+  // The script's binding for the key, when it has one; the view shows where
+  // the line took it.
+  bool RunKeyBinding(unsigned code);
+  // Takes the script's font settings into the view's own copies.
+  void ApplyScriptSettings();
   void GoBack(unsigned keyCode);
   // Shows the navigator and acts on the page it closed on (and on the Bible
   // chosen on its Bible page, whichever page that was).

@@ -18,6 +18,7 @@
 #include "reader/nav/target.h"
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
+#include "reader/script/script.h"
 #include "reader/shell/drawn_display.h"
 #include "reader/shell/main_frame.h"
 #include "reader/shell/reader_view.h"
@@ -243,7 +244,8 @@ bool KeyNeedsBible(unsigned code) {
 }  // namespace
 
 bool CReaderView::DispatchKey(unsigned code) {
-  // The script's key bindings come first once the script interpreter exists.
+  // The script's key bindings come first.
+  if (RunKeyBinding(code)) return true;
   if (!BibleOpen && KeyNeedsBible(code)) {
     Beep();
     return true;
@@ -320,33 +322,6 @@ bool CReaderView::DispatchKey(unsigned code) {
   return true;
 }
 
-void CReaderView::AddLegacyBookmark(const char* text) {
-  if (!SetTargetFromText(text)) return;
-  VerseRef ref(readerState.CurrBook, readerState.CurrChapter, readerState.CurrVerse);
-  for (const VerseRef& entry : readerState.LegacyBookmarks) {
-    if (entry.book != 0 && entry == ref) return;
-  }
-  for (VerseRef& entry : readerState.LegacyBookmarks) {
-    if (entry.book == 0) {
-      entry = ref;
-      return;
-    }
-  }
-}
+void CReaderView::AddLegacyBookmark(const char* text) { AddLegacyBookmarkEntry(text); }
 
-bool CReaderView::LegacyBookmarkText(int index, std::string* text) {
-  const VerseSlot& top = verseWindow.slots[0];
-  readerState.CurrBook = top.book;
-  readerState.CurrChapter = top.chapter;
-  readerState.CurrVerse = top.verse;
-  NormalizeTarget();
-  if (index < 0 || index >= 40) return false;
-  const VerseRef& entry = readerState.LegacyBookmarks[index];
-  if (entry.book == 0) return false;
-  char name[21];
-  CopyTextMax(name, GetBookShortName(entry.book), 20);
-  char out[48];
-  std::snprintf(out, sizeof out, "%s %d:%d", name, entry.chapter, entry.verse);
-  if (text) *text = out;
-  return true;
-}
+bool CReaderView::LegacyBookmarkText(int index, std::string* text) { return LegacyBookmarkEntryText(index, text); }

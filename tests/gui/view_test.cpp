@@ -347,10 +347,9 @@ TEST_F(ViewTest, MenuHoldsOnlyCommandsThatCanRun) {
   for (unsigned id : std::initializer_list<unsigned>{ID_VERSE_MINUS, ID_VERSE_PLUS, ID_BIBLE, ID_FIND, ID_ADD_BOOKMARK,
                                                      ID_BOOKMARKS, ID_PREFERENCES, ID_BIBLE_COPYRIGHTS, ID_APP_ABOUT,
                                                      ID_APP_EXIT, ID_EDIT_COPY, ID_GREEK_FONT,
-                                                     ID_PARSING_WINDOW}) {
+                                                     ID_PARSING_WINDOW, ID_DAILY_READING}) {
     EXPECT_TRUE(bar.HasMenuItem(id)) << id;
   }
-  EXPECT_FALSE(bar.HasMenuItem(ID_DAILY_READING));
   ASSERT_TRUE(bar.ChooseMenuItem(ID_ADD_BOOKMARK));
   EXPECT_EQ(BookmarkList.GetCount(), 1);
   ASSERT_TRUE(bar.ChooseMenuItem(ID_APP_EXIT));
