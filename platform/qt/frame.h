@@ -60,6 +60,16 @@ class CCeCommandBar : public CWnd {
   bool ClickButton(unsigned command);
   bool ChooseMenuItem(unsigned command);
 
+  // Shows an accelerator's keys beside its menu item ("Copy" + "Ctrl+C").
+  void SetAcceleratorText(unsigned command, const std::wstring& keys);
+  // A menu item's text as shown, accelerator included ("" when none).
+  std::wstring GetMenuItemText(unsigned command) const;
+  // Opens a menu from the keyboard (its first enabled item chosen), after
+  // the current message; false when there is no such menu.
+  bool OpenMenuFromKeyboard(int index);
+  // The menu open now (its index), or -1.
+  int OpenMenuIndex() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -112,4 +122,5 @@ class CFrameWnd : public CWnd {
   std::vector<std::pair<CWnd*, bool>> bars_;
   struct Accel;
   std::vector<std::unique_ptr<Accel>> accels_;
+  void ShowAcceleratorTexts();
 };
