@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -117,16 +118,23 @@ QSize StartSize(QScreen* screen) {
 }
 
 // Places a window shown over the frame: a full screen (a sheet) covers the
-// device screen, anything smaller is centred on it; a modal one holds the
-// input until it closes.
+// device screen, anything smaller is centred on it, and one larger than the
+// screen (a message box sizes itself for the desktop) is drawn smaller to
+// fit; a modal one holds the input until it closes.
 void PlaceEmbeddedWindow(QWidget* window) {
   QGraphicsProxyWidget* proxy = window->graphicsProxyWidget();
   if (!proxy) return;
-  QSizeF size = proxy->size();
+  QRectF frame = proxy->windowFrameRect();  // with its title bar, if any
+  if (frame.isEmpty()) return;
+  double scale = std::min({1.0, kScreenWidth / frame.width(), kScreenHeight / frame.height()});
+  if (proxy->scale() != scale) proxy->setScale(scale);
+  QSizeF size = frame.size() * scale;
   QPointF target(std::max(0.0, (kScreenWidth - size.width()) / 2), std::max(0.0, (kScreenHeight - size.height()) / 2));
-  QPointF at = proxy->parentItem() ? proxy->parentItem()->mapFromScene(target) : target;
+  QPointF scenePos = target - frame.topLeft() * scale;
+  QPointF at = proxy->parentItem() ? proxy->parentItem()->mapFromScene(scenePos) : scenePos;
   if (proxy->pos() != at) proxy->setPos(at);
   proxy->setZValue(State().nextZ++);
+  if (proxy->windowTitle() != window->windowTitle()) proxy->setWindowTitle(window->windowTitle());
   if (window->isModal() || window->testAttribute(Qt::WA_ShowModal)) {
     proxy->setFlag(QGraphicsItem::ItemIsPanel);
     proxy->setPanelModality(QGraphicsItem::SceneModal);
@@ -135,6 +143,27 @@ void PlaceEmbeddedWindow(QWidget* window) {
     proxy->scene()->setActivePanel(proxy);
     proxy->setFocus(Qt::ActiveWindowFocusReason);
   }
+}
+
+// Keeps a popup (a menu, a list) on the device screen: a command bar's menu
+// that would run off the bottom opens above its button, as on the device;
+// anything else is moved in from the edges.
+void PlacePopup(QWidget* popup) {
+  QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
+  if (!proxy) return;
+  QRectF shown = proxy->sceneBoundingRect();
+  QPointF at = shown.topLeft();
+  if (auto* button = qobject_cast<QToolButton*>(popup->parentWidget())) {
+    QWidget* top = button->window();
+    QGraphicsProxyWidget* topProxy = top->graphicsProxyWidget();
+    if (topProxy && shown.bottom() > kScreenHeight) {
+      at.setY(topProxy->mapToScene(QPointF(button->mapTo(top, QPoint(0, 0)))).y() - shown.height());
+    }
+  }
+  at.setX(std::clamp(at.x(), 0.0, std::max(0.0, kScreenWidth - shown.width())));
+  at.setY(std::clamp(at.y(), 0.0, std::max(0.0, kScreenHeight - shown.height())));
+  if (at == shown.topLeft()) return;
+  proxy->setPos(proxy->parentItem() ? proxy->parentItem()->mapFromScene(at) : at);
 }
 
 QWidget* TopShownWindow() {
@@ -166,7 +195,17 @@ class EmbedFilter : public QObject {
     ScreenState& s = State();
     if (!w->isWindow() || w == s.frame || !s.frame) return false;
     Qt::WindowType type = w->windowType();
-    if (type == Qt::Popup || type == Qt::ToolTip) return false;
+    if (type == Qt::ToolTip) return false;
+    if (type == Qt::Popup) {
+      if (event->type() == QEvent::Show) {
+        PlacePopup(w);
+        QPointer<QWidget> later(w);
+        QTimer::singleShot(0, w, [later] {
+          if (later && later->isVisible()) PlacePopup(later);
+        });
+      }
+      return false;
+    }
     auto& list = s.windows;
     list.erase(std::remove_if(list.begin(), list.end(), [w](const QPointer<QWidget>& p) { return !p || p == w; }),
                list.end());

@@ -4,6 +4,7 @@
 // arrows, the accelerators shown) and out of a sheet (Escape cancels).
 // (Qt's object headers come first here: they must not meet the reader's own.)
 #include <QApplication>
+#include <QDialog>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QImage>
@@ -145,6 +146,37 @@ TEST_F(ScreenTest, VersePlusGridTapMapsThroughTheFactor) {
   SetModalHook([](CWnd&) {});
   EXPECT_EQ(chosen, 19);
   EXPECT_EQ(picture, QSize(360, 480)) << "the sheet is drawn at the screen's factor";
+}
+
+TEST_F(ScreenTest, AWindowOverTheScreenIsScaledWithItAndKeptOnIt) {
+  ASSERT_TRUE(StartAt(1.5));
+  ResizeScreenWindow(720, 960);  // factor 3
+  Pump();
+  const struct {
+    int width, height;
+    bool fits;
+  } kBoxes[] = {{160, 90, true}, {420, 120, false}, {200, 500, false}};
+  for (const auto& c : kBoxes) {
+    // As a message box is made: a dialog over the main window.
+    QDialog box(Frame().Widget());
+    box.setFixedSize(c.width, c.height);
+    box.show();
+    Pump();
+    QGraphicsProxyWidget* proxy = box.graphicsProxyWidget();
+    ASSERT_NE(proxy, nullptr) << c.width << "x" << c.height;
+    QRectF shown = proxy->mapRectToScene(proxy->windowFrameRect());
+    EXPECT_GE(shown.left(), -0.01) << c.width << "x" << c.height;
+    EXPECT_GE(shown.top(), -0.01);
+    EXPECT_LE(shown.right(), 240.01);
+    EXPECT_LE(shown.bottom(), 320.01);
+    EXPECT_NEAR(shown.center().x(), 120, 0.5) << "centred";
+    EXPECT_NEAR(shown.center().y(), 160, 0.5);
+    EXPECT_EQ(proxy->scale() == 1.0, c.fits) << "only one larger than the screen is drawn smaller";
+    QRect onDesktop = Window()->mapFromScene(shown).boundingRect();
+    EXPECT_NEAR(onDesktop.width(), shown.width() * 3, 2) << "drawn at the screen's factor";
+    box.hide();
+    Pump();
+  }
 }
 
 // The menu open now (on the scaled screen it is drawn in the window, so
