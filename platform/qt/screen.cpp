@@ -73,7 +73,7 @@ class ScreenView : public QGraphicsView {
     factor_ = FitScreenScale(width(), height());
     setTransform(QTransform::fromScale(factor_, factor_));
     centerOn(kScreenWidth / 2.0, kScreenHeight / 2.0);
-    if (State().remember && isVisible()) {
+    if (State().remember) {
       DesktopSettings().setValue(kSettingsWidth, width());
       DesktopSettings().setValue(kSettingsHeight, height());
     }

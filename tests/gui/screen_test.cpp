@@ -14,9 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
 #include "gui_fixture.h"
+#include "support/run_tool.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/screen.h"
@@ -177,6 +179,56 @@ TEST_F(ScreenTest, AWindowOverTheScreenIsScaledWithItAndKeptOnIt) {
     box.hide();
     Pump();
   }
+}
+
+TEST_F(ScreenTest, ClosingTheWindowEndsTheReaderAndCtrlCStillCopies) {
+  ASSERT_TRUE(StartAt(1.5));
+  CEdit& text = View().TextControl();
+  text.SetSel(0, 5);
+  SetClipboardText(L"");
+  Window()->activateWindow();
+  text.SetFocus();
+  QTest::keyClick(Window(), Qt::Key_C, Qt::ControlModifier);
+  Pump();
+  EXPECT_EQ(GetClipboardText(), text.GetSelText()) << "the accelerator works through the window";
+  EXPECT_FALSE(QuitPosted());
+  Window()->close();
+  Pump();
+  EXPECT_TRUE(QuitPosted());
+}
+
+// The program's --scale: decimals, the range, and the size it remembers in
+// the desktop's settings (never in the device's registry).
+TEST_F(ScreenTest, ProgramScaleOptionAndRememberedSize) {
+  const std::string config = dir_->path() + "/config";
+  const std::string program = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + config + "' timeout 60 '" +
+                              std::string(VELLICOR_READER_PROGRAM) + "' --device '" + dir_->path() + "' ";
+  for (const char* wrong : {"1.5x", "9", "0.25", "nan", ""}) {
+    EXPECT_EQ(RunCommand(program + "--scale '" + wrong + "' 2>/dev/null").status, 2) << wrong;
+  }
+  const struct {
+    const char* scale;
+    QSize size;
+  } kPictures[] = {{"1.5", QSize(360, 480)}, {"1.25", QSize(300, 400)}, {"", QSize(480, 640)}};
+  for (const auto& c : kPictures) {
+    std::string png = dir_->File("start.png");
+    std::string scale = *c.scale ? std::string("--scale ") + c.scale + " " : std::string();
+    ToolRun run = RunCommand(program + scale + "--screenshot '" + png + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), c.size) << c.scale;
+  }
+  EXPECT_FALSE(std::filesystem::exists(config + "/Vellicor/vellicor.conf")) << "a screenshot run leaves the size alone";
+
+  const std::string exitCommand = " --command " + std::to_string(ID_APP_EXIT) + " 2>&1";
+  ToolRun first = RunCommand(program + "--scale 1.25" + exitCommand);
+  EXPECT_EQ(first.status, 0) << first.out;
+  std::string settings = ReadFileBytes(config + "/Vellicor/vellicor.conf");
+  EXPECT_NE(settings.find("width=300"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("height=400"), std::string::npos) << settings;
+  ToolRun second = RunCommand(program + exitCommand);  // no --scale: the size of last time
+  EXPECT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(ReadFileBytes(config + "/Vellicor/vellicor.conf"), settings);
+  EXPECT_EQ(ReadFileBytes(dir_->path() + "/registry.reg").find("width"), std::string::npos);
 }
 
 // The menu open now (on the scaled screen it is drawn in the window, so
