@@ -79,15 +79,9 @@ class ScreenView : public QGraphicsView {
     }
   }
 
-  void closeEvent(QCloseEvent* event) override {
-    QWidget* frame = State().frame;
-    if (!frame) return;
-    // The frame decides (the reader ends through it).
-    QCloseEvent close;
-    QApplication::sendEvent(frame, &close);
-    if (close.isAccepted()) event->accept();
-    else event->ignore();
-  }
+  // Closing the window closes what it shows on top: a sheet or a message
+  // box by its own rules, else the frame, which ends the reader.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   double factor_ = 1;
@@ -183,6 +177,15 @@ void FocusTopWindow() {
   QWidget* inner = top->focusWidget();
   if (inner) inner->setFocus(Qt::ActiveWindowFocusReason);
   else proxy->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void ScreenView::closeEvent(QCloseEvent* event) {
+  QWidget* top = TopShownWindow();
+  if (!top) return;
+  QCloseEvent close;
+  QApplication::sendEvent(top, &close);
+  if (top == State().frame && close.isAccepted()) event->accept();
+  else event->ignore();
 }
 
 // Watches windows opened over the embedded frame.

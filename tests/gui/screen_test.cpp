@@ -338,4 +338,16 @@ TEST_F(ScreenTest, EscapeClosesASheetAsCancel) {
   SetModalHook([](CWnd&) {});
 }
 
+TEST_F(ScreenTest, ClosingTheWindowOverASheetClosesTheSheet) {
+  ASSERT_TRUE(StartAt(1.5));
+  CNavigator navigator(&View(), 2);
+  bool windowClosed = true;
+  SetModalHook([&](CWnd&) { windowClosed = Window()->close(); });
+  EXPECT_EQ(navigator.DoModal(), IDCANCEL);
+  SetModalHook([](CWnd&) {});
+  EXPECT_TRUE(navigator.ClosedByWindow) << "closed as its own window would be";
+  EXPECT_FALSE(windowClosed) << "the reader's window stays";
+  EXPECT_FALSE(QuitPosted());
+}
+
 }  // namespace
