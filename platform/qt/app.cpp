@@ -50,10 +50,21 @@ std::map<unsigned, std::unique_ptr<QTimer>>& ThreadTimers() {
   return timers;
 }
 
-// F1 anywhere asks the active top-level window for help (WM_HELP); a wheel
-// turn is offered to the reader's windows under the pointer first.
+// F1 anywhere asks the active top-level window for help (WM_HELP); F10, or
+// Alt pressed and released alone, opens its command bar's first menu; a
+// wheel turn is offered to the reader's windows under the pointer first.
 class InputFilter : public QObject {
  public:
+  // The window the user works in: a modal one, else the active one (on the
+  // scaled screen, what it shows on top), else the main window.
+  static QWidget* ActiveTopWindow() {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    if (window && window == ScreenViewWidget()) window = TopDeviceWindow();
+    if (!window && g_app && g_app->m_pMainWnd) window = g_app->m_pMainWnd->Widget();
+    return window;
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Wheel) {
       if (!watched->isWidgetType()) return false;
@@ -62,13 +73,36 @@ class InputFilter : public QObject {
       e->accept();
       return true;
     }
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
-    QWidget* window = QApplication::activeModalWidget();
-    if (!window) window = QApplication::activeWindow();
+    if (event->type() == QEvent::MouseButtonPress) altAlone_ = false;
+    if (event->type() == QEvent::KeyRelease) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      if (e->key() == Qt::Key_Alt && !e->isAutoRepeat() && altAlone_) {
+        altAlone_ = false;
+        if (!QApplication::activePopupWidget()) OpenMenuOfWindow(ActiveTopWindow());
+      }
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Alt) {
+      if (!key->isAutoRepeat()) altAlone_ = (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+      return false;
+    }
+    altAlone_ = false;
+    // F10 opens the command bar's first menu, as Alt alone does.
+    if (key->key() == Qt::Key_F10 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+      if (QApplication::activePopupWidget()) return false;
+      return OpenMenuOfWindow(ActiveTopWindow());
+    }
+    if (key->key() != Qt::Key_F1) return false;
+    QWidget* window = ActiveTopWindow();
     if (!window) return false;
     if (CWnd* wnd = CWnd::FromWidget(window)) return wnd->OnHelp();
     return false;
   }
+
+ private:
+  bool altAlone_ = false;  // Alt is down and no other key or button came
 };
 
 DocumentOpenHook& OpenHook() {
@@ -83,6 +117,7 @@ bool OpenDocument(const std::string& hostPath) {
 
 QWidget* BoxParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* top = TopDeviceWindow()) return top;
   if (g_app && g_app->m_pMainWnd) return g_app->m_pMainWnd->Widget();
   return nullptr;
 }
@@ -144,7 +179,7 @@ bool CWinApp::OnIdle(long count) {
 }
 
 void CWinApp::RunIdle() {
-  if (inIdle_ || QApplication::activeModalWidget()) return;
+  if (inIdle_ || QApplication::activeModalWidget() || DeviceModalOpen()) return;
   inIdle_ = true;
   ++idlePasses_;
   for (long count = 0; count < 100 && OnIdle(count); ++count) {
@@ -301,7 +336,9 @@ bool SaveWindowImage(CWnd* wnd, const std::string& pngPath, std::string* error) 
     return false;
   };
   if (!wnd || !wnd->Widget()) return fail("there is no window to save");
-  QPixmap image = wnd->Widget()->grab();
+  // On the scaled screen: the device screen as it is shown, at its size.
+  QPixmap image;
+  if (!GrabDeviceScreen(wnd->Widget(), &image)) image = wnd->Widget()->grab();
   QFile file(QString::fromStdString(pngPath));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(file.errorString().toStdString());
   if (!image.save(&file, "PNG")) {

@@ -84,6 +84,8 @@ int CFileDialog::DoModal() {
 
   QWidget* owner = parent_ && parent_->Widget() ? parent_->Widget()->window() : QApplication::activeWindow();
   QFileDialog dialog(owner, open_ ? QStringLiteral("Open") : QStringLiteral("Save As"));
+  // A desktop dialog: never drawn inside the device screen.
+  dialog.setWindowFlag(Qt::BypassGraphicsProxyWidget);
   dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(open_ && (flags_ & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(filter_));

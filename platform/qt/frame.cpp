@@ -6,7 +6,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QMenu>
 #include <QPixmap>
 #include <QShortcut>
@@ -34,14 +36,58 @@ QPixmap ToolbarPixmap(const ToolBarTemplate& tb, const ToolBarImage& image, qrea
       }
     }
   }
-  // Whole-pixel enlargement keeps the drawn images sharp at any scale.
-  int factor = std::max(1, static_cast<int>(ratio + 0.99));
+  // Whole-pixel enlargement keeps the drawn images sharp at any scale (the
+  // scaled screen draws them at up to four times their size).
+  int factor = std::max(4, static_cast<int>(ratio + 0.99));
   QPixmap pixmap = QPixmap::fromImage(pixels.scaled(pixels.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   pixmap.setDevicePixelRatio(factor);
   return pixmap;
 }
 
 }  // namespace
+
+// Every command bar with menus, for F10 and Alt.
+std::vector<CCeCommandBar*>& MenuBars() {
+  static std::vector<CCeCommandBar*> bars;
+  return bars;
+}
+
+// Left and Right in an open menu go to the next menu of its bar.
+class MenuWalker : public QObject {
+ public:
+  MenuWalker(CCeCommandBar* bar, QMenu* menu) : QObject(menu), bar_(bar) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    auto* menu = static_cast<QMenu*>(watched);
+    int step = 0;
+    if (e->key() == Qt::Key_Right) {
+      QAction* active = menu->activeAction();
+      if (active && active->menu()) return false;  // into the submenu
+      step = 1;
+    } else if (e->key() == Qt::Key_Left) {
+      step = -1;
+    } else {
+      return false;
+    }
+    // Entries are found now, not when the menu was made: a script may have
+    // added or removed some since. Command entries (no menu) are passed over.
+    int count = bar_->GetMenuEntryCount();
+    int index = bar_->MenuEntryOf(menu);
+    if (index < 0) return true;
+    for (int next = (index + step + count) % count; next != index; next = (next + step + count) % count) {
+      if (!bar_->IsMenuEntryPopup(next)) continue;
+      menu->hide();
+      bar_->OpenMenuFromKeyboard(next);
+      break;
+    }
+    return true;
+  }
+
+ private:
+  CCeCommandBar* bar_;
+};
 
 struct CCeCommandBar::Impl {
   QHBoxLayout* layout = nullptr;
@@ -52,12 +98,16 @@ struct CCeCommandBar::Impl {
   };
   std::vector<Button> buttons;
   std::map<unsigned, QAction*> actions;
+  std::map<unsigned, QString> itemTexts;  // without the accelerator
   std::vector<QToolButton*> menuButtons;
   int minWidth = 0, maxWidth = 1000;
 };
 
 CCeCommandBar::CCeCommandBar() : impl_(std::make_unique<Impl>()) {}
-CCeCommandBar::~CCeCommandBar() = default;
+CCeCommandBar::~CCeCommandBar() {
+  auto& bars = MenuBars();
+  bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
+}
 
 bool CCeCommandBar::Create(CWnd* parent, unsigned style, unsigned id) {
   if (IsWindow() || !parent || !parent->Widget()) return false;
@@ -105,6 +155,7 @@ QToolButton* CCeCommandBar::MakeMenuButton(const std::wstring& title, int at) {
       button->update();
     });
   });
+  popupMenu->installEventFilter(new MenuWalker(this, popupMenu));
   button->setMenu(popupMenu);
   impl_->layout->insertWidget(at, button);
   button->show();
@@ -122,6 +173,7 @@ bool CCeCommandBar::InsertMenuBar(const MenuTemplate& menu) {
       else AppendMenuItem(at - 1, item.text, item.id);
     }
   }
+  if (std::find(MenuBars().begin(), MenuBars().end(), this) == MenuBars().end()) MenuBars().push_back(this);
   return true;
 }
 
@@ -160,9 +212,17 @@ bool CCeCommandBar::AppendMenuItem(int pos, const std::wstring& text, unsigned c
   if (!IsMenuEntryPopup(pos)) return false;
   QMenu* menu = impl_->menuButtons[static_cast<size_t>(pos)]->menu();
   QAction* action = menu->addAction(ToQString(text));
+  impl_->itemTexts[command] = ToQString(text);
   QObject::connect(action, &QAction::triggered, [this, command] { Dispatch(command); });
   impl_->actions[command] = action;
   return true;
+}
+
+int CCeCommandBar::MenuEntryOf(const QMenu* menu) const {
+  for (size_t i = 0; i < impl_->menuButtons.size(); ++i) {
+    if (impl_->menuButtons[i]->menu() == menu) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 bool CCeCommandBar::AppendMenuSeparator(int pos) {
@@ -319,6 +379,61 @@ bool CCeCommandBar::ChooseMenuItem(unsigned command) {
   return true;
 }
 
+void CCeCommandBar::SetAcceleratorText(unsigned command, const std::wstring& keys) {
+  auto it = impl_->actions.find(command);
+  if (it == impl_->actions.end()) return;
+  QString shown = QKeySequence(ToQString(keys)).toString(QKeySequence::NativeText);
+  if (shown.isEmpty()) shown = ToQString(keys);
+  // Text after a tab is the menu's accelerator column.
+  it->second->setText(impl_->itemTexts[command] + QLatin1Char('\t') + shown);
+}
+
+std::wstring CCeCommandBar::GetMenuItemText(unsigned command) const {
+  auto it = impl_->actions.find(command);
+  return it == impl_->actions.end() ? std::wstring() : ToWString(it->second->text());
+}
+
+bool CCeCommandBar::OpenMenuFromKeyboard(int index) {
+  if (index < 0 || index >= static_cast<int>(impl_->menuButtons.size())) return false;
+  QToolButton* button = impl_->menuButtons[static_cast<size_t>(index)];
+  if (!button->menu() || !button->isVisible() || !button->isEnabled()) return false;
+  QPointer<QToolButton> guard(button);
+  QTimer::singleShot(0, button, [guard] {
+    if (!guard) return;
+    QMenu* menu = guard->menu();
+    // Runs once the menu is up: the first item that can be chosen is chosen.
+    QTimer::singleShot(0, menu, [menu] {
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {
+          menu->setActiveAction(action);
+          break;
+        }
+      }
+    });
+    guard->showMenu();
+  });
+  return true;
+}
+
+int CCeCommandBar::OpenMenuIndex() const {
+  for (size_t i = 0; i < impl_->menuButtons.size(); ++i) {
+    QMenu* menu = impl_->menuButtons[i]->menu();
+    if (menu && menu->isVisible()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool OpenMenuOfWindow(QWidget* window) {
+  if (!window) return false;
+  for (CCeCommandBar* bar : MenuBars()) {
+    QWidget* w = bar->Widget();
+    if (!w || !w->isVisible() || w->window() != window) continue;
+    if (bar->OpenMenuIndex() >= 0) return true;
+    return bar->OpenMenuFromKeyboard(0);
+  }
+  return false;
+}
+
 CDialogBar::CDialogBar() = default;
 CDialogBar::~CDialogBar() = default;
 
@@ -355,6 +470,8 @@ void CDialogBar::UpdateCommandUI() {
 
 struct CFrameWnd::Accel {
   QShortcut* shortcut;
+  unsigned command;
+  std::wstring keys;
 };
 
 CFrameWnd::CFrameWnd() = default;
@@ -367,6 +484,7 @@ bool CFrameWnd::LoadFrame(const std::wstring& title) {
   w->setWindowTitle(ToQString(title));
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   Attach(w, nullptr, 0);
+  EmbedFrameWidget(w);
   if (OnCreate() == -1) {
     DestroyWindow();
     return false;
@@ -377,7 +495,18 @@ bool CFrameWnd::LoadFrame(const std::wstring& title) {
 
 void CFrameWnd::AddControlBar(CWnd* bar, bool atBottom) {
   bars_.emplace_back(bar, atBottom);
+  ShowAcceleratorTexts();
   RecalcLayout();
+}
+
+void CFrameWnd::ShowAcceleratorTexts() {
+  for (auto& [bar, atBottom] : bars_) {
+    auto* commandBar = dynamic_cast<CCeCommandBar*>(bar);
+    if (!commandBar) continue;
+    for (const auto& accel : accels_) commandBar->SetAcceleratorText(accel->command, accel->keys);
+    // F1 asks for help wherever the user is.
+    commandBar->SetAcceleratorText(ID_HELP, L"F1");
+  }
 }
 
 CWnd* CFrameWnd::GetPane() const { return GetDlgItem(AFX_IDW_PANE_FIRST); }
@@ -415,8 +544,9 @@ void CFrameWnd::SetAccelerators(const std::vector<AccelTemplate>& accelerators) 
     shortcut->setContext(Qt::WindowShortcut);
     unsigned command = a.id;
     QObject::connect(shortcut, &QShortcut::activated, [this, command] { OnCmdMsg(command, 0, nullptr); });
-    accels_.push_back(std::make_unique<Accel>(Accel{shortcut}));
+    accels_.push_back(std::make_unique<Accel>(Accel{shortcut, command, a.key}));
   }
+  ShowAcceleratorTexts();
 }
 
 bool CFrameWnd::OnCmdMsg(unsigned id, unsigned code, CCmdUI* ui) {

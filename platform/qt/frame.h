@@ -17,6 +17,7 @@
 #include "platform/qt/wnd.h"
 
 class CFrameWnd;
+class QMenu;
 class QToolButton;
 
 // Bar alignment and border styles.
@@ -52,6 +53,8 @@ class CCeCommandBar : public CWnd {
   int GetMenuEntryCount() const;
   std::wstring GetMenuEntryText(int pos) const;
   bool IsMenuEntryPopup(int pos) const;
+  // The entry whose popup is menu, or -1.
+  int MenuEntryOf(const QMenu* menu) const;
   bool RemoveMenuEntry(int pos);
   bool AppendMenuPopup(const std::wstring& title);
   // Into the menu at pos; false when that entry is no menu.
@@ -75,6 +78,16 @@ class CCeCommandBar : public CWnd {
   // disabled one does nothing. False when the bar has no such command.
   bool ClickButton(unsigned command);
   bool ChooseMenuItem(unsigned command);
+
+  // Shows an accelerator's keys beside its menu item ("Copy" + "Ctrl+C").
+  void SetAcceleratorText(unsigned command, const std::wstring& keys);
+  // A menu item's text as shown, accelerator included ("" when none).
+  std::wstring GetMenuItemText(unsigned command) const;
+  // Opens a menu from the keyboard (its first enabled item chosen), after
+  // the current message; false when there is no such menu.
+  bool OpenMenuFromKeyboard(int index);
+  // The menu open now (its index), or -1.
+  int OpenMenuIndex() const;
 
  private:
   struct Impl;
@@ -129,4 +142,5 @@ class CFrameWnd : public CWnd {
   std::vector<std::pair<CWnd*, bool>> bars_;
   struct Accel;
   std::vector<std::unique_ptr<Accel>> accels_;
+  void ShowAcceleratorTexts();
 };

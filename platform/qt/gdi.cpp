@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QScreen>
 #include <QStringList>
 #include <set>
@@ -180,19 +181,31 @@ int CDC::GetDeviceCaps(int index) const {
   return 0;
 }
 
+namespace {
+// Drawings a back buffer keeps before they are merged into one.
+constexpr size_t kMaxDrawings = 64;
+}  // namespace
+
 CClientDC::CClientDC(CWnd* wnd) : wnd_(wnd) {
   if (!wnd || !wnd->m_widget) return;
   QWidget* w = wnd->m_widget;
-  qreal ratio = w->devicePixelRatioF();
-  QSize size = w->size() * ratio;
-  if (size.isEmpty()) return;
-  if (!wnd->m_backBuffer || wnd->m_backBuffer->image.size() != size) {
+  if (w->size().isEmpty()) return;
+  if (!wnd->m_backBuffer || wnd->m_backBuffer->size != w->size()) {
     wnd->m_backBuffer = std::make_unique<CWnd::BackBuffer>();
-    wnd->m_backBuffer->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    wnd->m_backBuffer->image.setDevicePixelRatio(ratio);
-    wnd->m_backBuffer->image.fill(w->palette().color(QPalette::Base));
+    wnd->m_backBuffer->size = w->size();
   }
-  own_ = std::make_unique<QPainter>(&wnd->m_backBuffer->image);
+  auto& drawings = wnd->m_backBuffer->drawings;
+  if (drawings.size() >= kMaxDrawings) {
+    QPicture merged;
+    QPainter painter(&merged);
+    for (const QPicture& picture : drawings) painter.drawPicture(0, 0, picture);
+    painter.end();
+    drawings.clear();
+    drawings.push_back(merged);
+  }
+  drawings.emplace_back();
+  own_ = std::make_unique<QPainter>(&drawings.back());
+  own_->setClipRect(QRect(QPoint(0, 0), w->size()));
   Begin(own_.get());
 }
 

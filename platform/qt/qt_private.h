@@ -6,11 +6,13 @@
 #include <QColor>
 #include <QEvent>
 #include <QImage>
+#include <QPicture>
 #include <QObject>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/qt/wnd.h"
 
@@ -49,8 +51,11 @@ class WndBridge : public QObject {
   CWnd* wnd_;
 };
 
+// What CClientDCs drew, kept as drawing commands so that it is drawn again
+// sharp at whatever size the screen is shown.
 struct CWnd::BackBuffer {
-  QImage image;
+  QSize size;
+  std::vector<QPicture> drawings;
 };
 
 // The widget behind a plain CWnd: paints through OnPaint (or its back buffer).
@@ -75,3 +80,18 @@ bool DeliverWheel(QWidget* widget, int delta);
 
 // Qt key to virtual-key code (0: a key the reader has no code for).
 unsigned VirtualKeyFromQt(int qtKey);
+
+// The scaled screen (screen.h): puts the main frame's widget in the scaling
+// window (false when the scaled screen is off); that window; the window shown
+// on top of the device screen (a sheet, a message box, else the frame);
+// whether a modal one is open over the frame; the device screen as shown now.
+bool EmbedFrameWidget(QWidget* frame);
+QWidget* ScreenViewWidget();
+QWidget* TopDeviceWindow();
+bool DeviceModalOpen();
+class QPixmap;
+bool GrabDeviceScreen(QWidget* widget, QPixmap* image);
+
+// F10 or Alt: opens the first menu of the command bar in this top-level
+// window; false when it has none.
+bool OpenMenuOfWindow(QWidget* window);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGraphicsProxyWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,8 +38,9 @@ class SheetDialog : public QDialog {
  public:
   SheetDialog(CPropertySheet* sheet, QWidget* parent)
       : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sheet_(sheet) {}
+  // Escape: the sheet closes as Cancel.
   void reject() override {
-    if (sheet_->IsModalRunning()) sheet_->PressButton(sheet_->OnCloseResult());
+    if (sheet_->IsModalRunning()) sheet_->PressButton(IDCANCEL);
   }
   void ForceDone(int result) { QDialog::done(result); }
 
@@ -276,7 +278,8 @@ int CPropertySheet::DoModal() {
   impl_->dialog = dialog;
   impl_->ended = false;
   dialog->setFixedSize(kScreenWidth, kScreenHeight);
-  if (owner) dialog->move(owner->window()->mapToGlobal(QPoint(0, 0)));
+  // Over the main window (the scaled screen places it itself).
+  if (owner && !owner->window()->graphicsProxyWidget()) dialog->move(owner->window()->mapToGlobal(QPoint(0, 0)));
   dialog->setWindowTitle(ToQString(caption_.empty() ? AfxGetAppName() : caption_));
   Attach(dialog, nullptr, 0);
 

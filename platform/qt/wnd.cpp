@@ -71,7 +71,7 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Resize: {
       auto* e = static_cast<QResizeEvent*>(event);
-      if (wnd_->m_backBuffer && wnd_->m_backBuffer->image.size() != e->size() * wnd_->m_widget->devicePixelRatioF()) {
+      if (wnd_->m_backBuffer && wnd_->m_backBuffer->size != e->size()) {
         wnd_->m_backBuffer.reset();
       }
       wnd_->OnSize(e->size().width(), e->size().height());
@@ -153,7 +153,9 @@ void WndBridge::timerEvent(QTimerEvent* event) {
 void PlatformWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Base));
-  if (wnd_->m_backBuffer) painter.drawImage(QPoint(0, 0), wnd_->m_backBuffer->image);
+  if (wnd_->m_backBuffer) {
+    for (const QPicture& drawing : wnd_->m_backBuffer->drawings) painter.drawPicture(0, 0, drawing);
+  }
   if (g_windowTeardown == 0) {
     CPaintDC dc(&painter);
     wnd_->OnPaint(dc);
