@@ -248,7 +248,7 @@ void WhenOpen(const std::function<void()>& body) {
     body();
     done = true;
   });
-  QTest::qWaitFor([&] { return done; }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)) << "the keys opened nothing in time";
 }
 
 TEST_F(ScreenTest, F10AndAltOpenTheFirstMenuAndTheArrowsWalkTheMenus) {
@@ -279,7 +279,7 @@ TEST_F(ScreenTest, F10AndAltOpenTheFirstMenuAndTheArrowsWalkTheMenus) {
   EXPECT_EQ(active, "Verse-...") << "with its first item chosen";
   EXPECT_EQ(afterRight, 1) << "Right goes to the next menu";
   EXPECT_EQ(afterWrap, 0) << "and from the last back to the first";
-  QTest::qWaitFor([&] { return bar.OpenMenuIndex() < 0; }, 2000);
+  (void)QTest::qWaitFor([&] { return bar.OpenMenuIndex() < 0; }, 2000);  // checked just below
   EXPECT_EQ(bar.OpenMenuIndex(), -1) << "Escape closes it";
 
   QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
@@ -307,7 +307,7 @@ TEST_F(ScreenTest, PreferencesAreReachedWithTheKeyboardOnly) {
       }
     });
   });
-  QTest::qWaitFor([&] { return opened; }, 3000);
+  (void)QTest::qWaitFor([&] { return opened; }, 3000);  // checked just below
   EXPECT_TRUE(opened);
   SetModalHook([](CWnd&) {});
 }
