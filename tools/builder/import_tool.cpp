@@ -320,15 +320,18 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   ProgressBar bar("");
   bar.Say("Building " + as + ".pdb from " + info.name + " ...");
   int status = build(buildArgs);
-  // A Bible with the deuterocanonical books may need more chapter-index
-  // entries than the header has: its 66 books are kept.
-  bool only66 = false;
-  if (status != 0 && bible && !wordIndex && !booksGiven &&
-      messages.str().find("the chapter index holds") != std::string::npos) {
+  // The books after Revelation (the WEB's deuterocanonical books) may need
+  // more chapter-index entries than the header has, or hold verses longer
+  // than a record: when the whole module cannot be built, its 66 books are.
+  std::string only66;
+  if (status != 0 && bible && !wordIndex && !booksGiven) {
+    std::string why = messages.str();
+    size_t at = why.find("error: ");
+    why = at == std::string::npos ? "" : why.substr(at + 7, why.find('\n', at) - at - 7);
     std::vector<std::string> again = buildArgs;
     again.insert(again.end(), {"--books", "1-66"});
     status = build(again);
-    only66 = status == 0;
+    if (status == 0) only66 = "the books after Revelation were left out: the whole module could not be built (" + why + ")";
   }
   bar.Clear();
   if (status != 0) {
@@ -337,7 +340,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   }
 
   std::string reportText = "module=" + info.name + "\n" + "description=" + info.description + "\n" + report.str();
-  if (only66) reportText += "note=the books after Revelation were left out: the chapter index has no room for them\n";
+  if (!only66.empty()) reportText += "note=" + only66 + "\n";
   if (!messages.str().empty()) reportText += "\n" + messages.str();
   if (reportPath.empty()) {
     std::filesystem::path folder = std::filesystem::path(bibleFolder) / "Import reports";
@@ -347,7 +350,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   }
   out << info.name << " (" << info.description << ") -> " << outPath << "\n";
   PrintSummary(reportText, out);
-  if (only66) out << "  the books after Revelation were left out: the chapter index has no room for them\n";
+  if (!only66.empty()) out << "  " << only66 << "\n";
   if (!WriteFileAtomically(reportPath, reportText, &error)) {
     err << "vellicor-db: the report could not be written: " << error << "\n";
     return 1;
