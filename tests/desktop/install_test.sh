@@ -58,17 +58,25 @@ printf '%s\n' "\$1" >>"$tmp/opened"
 END
 chmod +x "$tmp/opener/xdg-open"
 
-# open_help READER: runs READER with F1's command; prints what was opened.
+# open_help READER: runs READER with F1's command and prints what it opened.
+# Under a virtual X server the stand-in opener gets the page; on the offscreen
+# platform (no xvfb-run) Qt names the page it cannot hand on, on stderr.
 open_help() {
   rm -f "$tmp/opened"
-  PATH="$tmp/opener:$PATH" QT_QPA_PLATFORM=offscreen XDG_CURRENT_DESKTOP= DE= BROWSER= \
-    "$1" --device "$device" --command 57670 --screenshot "$tmp/shot.png" >/dev/null 2>"$tmp/reader.err" ||
+  local run=(env QT_QPA_PLATFORM=offscreen)
+  command -v xvfb-run >/dev/null && run=(xvfb-run -a env QT_QPA_PLATFORM=xcb)
+  PATH="$tmp/opener:$PATH" XDG_CURRENT_DESKTOP= DE= BROWSER= \
+    "${run[@]}" "$1" --device "$device" --command 57670 --screenshot "$tmp/shot.png" >/dev/null 2>"$tmp/reader.err" ||
     { cat "$tmp/reader.err" >&2; fail "$1 did not start"; }
   for _ in $(seq 50); do
     [ -s "$tmp/opened" ] && break
     sleep 0.1
   done
-  cat "$tmp/opened" 2>/dev/null || true
+  if [ -s "$tmp/opened" ]; then
+    cat "$tmp/opened"
+  else
+    sed -n "s/.*openDocument() for '\\(.*\\)'.*/\\1/p" "$tmp/reader.err"
+  fi
 }
 
 opened=$(open_help "$exec_line")

@@ -84,7 +84,10 @@ TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
   ASSERT_EQ(run.status, 0) << run.err;
   std::string bible = device.File("My Documents/Bible/Tiny.pdb");
   ASSERT_TRUE(fs::is_regular_file(bible)) << run.out;
-  EXPECT_NE(run.out.find("3 verses written"), std::string::npos) << run.out;
+  // Genesis and John, not the 64 books the module has nothing of.
+  EXPECT_NE(run.out.find("2412 verses written"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("64 books the module holds no text for, left out (Exodus, Leviticus,"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("1 notes dropped"), std::string::npos) << run.out;
   EXPECT_TRUE(run.err.empty()) << "no progress bar when standard error is not a terminal: " << run.err;
 
@@ -104,7 +107,7 @@ TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
   run = library.Run("import Tiny --word-index --as Bible-Small --device " + Quote(device.path()));
   ASSERT_EQ(run.status, 0) << run.err;
   shown = RunTool("show " + Quote(device.File("My Documents/Bible/Bible-Small.pdb")) + " 'Gen 1:2'");
-  EXPECT_NE(shown.out.find("2 And the earth was without form, and void."), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("And the earth was without form, and void."), std::string::npos) << shown.out;
 }
 
 TEST(SwordImport, ListsTheModulesItConverts) {

@@ -144,6 +144,7 @@ struct SummaryLine {
 
 // What a report names as dropped or changed, in the order it is told.
 const SummaryLine kDroppedOrChanged[] = {
+    {"booksWithoutText", "books the module holds no text for, left out"},
     {"versesLeftOut", "verses left out"},
     {"headingEntriesSkipped", "introductions and headings of the module, books and chapters skipped"},
     {"nonScriptureTextDropped", "verses of glossary or introduction text left out"},
@@ -339,7 +340,14 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
     return Fail(err, info.name + " could not be converted; nothing was written to " + outPath);
   }
 
-  std::string reportText = "module=" + info.name + "\n" + "description=" + info.description + "\n" + report.str();
+  std::string reportText = "module=" + info.name + "\n" + "description=" + info.description + "\n";
+  if (bible) {
+    std::string books;
+    for (const std::string& b : info.booksWithoutText) books += (books.empty() ? "" : ", ") + b;
+    reportText += "booksWithoutText=" + std::to_string(info.booksWithoutText.size()) +
+                  (books.empty() ? "" : " (" + books + ")") + "\n";
+  }
+  reportText += report.str();
   if (!only66.empty()) reportText += "note=" + only66 + "\n";
   if (!messages.str().empty()) reportText += "\n" + messages.str();
   if (reportPath.empty()) {

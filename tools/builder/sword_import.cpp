@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #ifdef VELLICOR_HAVE_SWORD
 #include <localemgr.h>
@@ -81,6 +82,16 @@ void UseEnglishNames() {
   set = true;
 }
 
+// The English name of book `id` (testament * 1000 + book).
+std::string BookName(const sword::VerseKey& like, int id) {
+  sword::VerseKey key(like);
+  key.setIntros(true);
+  key.setAutoNormalize(false);
+  key.setTestament(static_cast<char>(id / 1000));
+  key.setBook(static_cast<char>(id % 1000));
+  return key.getBookName();
+}
+
 }  // namespace
 
 bool SwordAvailable() { return true; }
@@ -123,16 +134,38 @@ bool ExportSwordModule(const std::string& name, std::string* text, SwordModuleIn
     *module = sword::BOTTOM;
     total = verseKey->getIndex() + 1;
   }
+  // A book with no verse text at all (the Old Testament of a New Testament,
+  // books a versification has and the module lacks) is left out, not
+  // filled with empty verses.
+  std::string book;
+  bool bookHasText = false;
+  int bookId = -1;
+  auto endBook = [&] {
+    if (bookHasText) *text += book;
+    else if (bookId > 0) info->booksWithoutText.push_back(BookName(*verseKey, bookId));
+    book.clear();
+  };
   long done = 0;
   for (*module = sword::TOP; !module->popError(); (*module)++) {
-    *text += "$$$";
-    *text += module->getKeyText();
-    *text += '\n';
-    *text += module->getRawEntry();
-    *text += '\n';
+    const char* raw = module->getRawEntry();
+    int id = verseKey && verseKey->getBook() > 0 ? verseKey->getTestament() * 1000 + verseKey->getBook() : 0;
+    if (id != bookId) {
+      endBook();
+      bookId = id;
+      bookHasText = id == 0;  // module and testament headings: always
+    }
+    book += "$$$";
+    book += module->getKeyText();
+    book += '\n';
+    book += raw;
+    book += '\n';
+    if (!bookHasText && verseKey->getChapter() > 0 && verseKey->getVerse() > 0) {
+      bookHasText = std::string_view(raw).find_first_not_of(" \t\r\n") != std::string_view::npos;
+    }
     ++done;
     if (progress && (done & 1023) == 0) progress(verseKey ? verseKey->getIndex() : done, total);
   }
+  endBook();
   if (progress) progress(total ? total : done, total);
   if (done == 0) {
     *error = "the SWORD module " + info->name + " holds no entries";

@@ -24,6 +24,7 @@ struct SwordModuleInfo {
   std::string versification;  // Bibles only
   SwordModuleKind kind = SwordModuleKind::kOther;
   std::string why;            // kOther: why it cannot be converted
+  std::vector<std::string> booksWithoutText;  // books of its versification it holds no text for, left out
 };
 
 // False when this program was built without libsword.
