@@ -133,17 +133,18 @@ bool ExportSwordModule(const std::string& name, std::string* text, SwordModuleIn
     verseKey->setIntros(true);
     *module = sword::BOTTOM;
     total = verseKey->getIndex() + 1;
+    text->reserve(static_cast<size_t>(total) * 640);  // the KJV's entries average 545 bytes
   }
   // A book with no verse text at all (the Old Testament of a New Testament,
   // books a versification has and the module lacks) is left out, not
   // filled with empty verses.
-  std::string book;
+  size_t bookStart = 0;
   bool bookHasText = false;
   int bookId = -1;
   auto endBook = [&] {
-    if (bookHasText) *text += book;
-    else if (bookId > 0) info->booksWithoutText.push_back(BookName(*verseKey, bookId));
-    book.clear();
+    if (bookHasText) return;
+    text->resize(bookStart);
+    if (bookId > 0) info->booksWithoutText.push_back(BookName(*verseKey, bookId));
   };
   long done = 0;
   for (*module = sword::TOP; !module->popError(); (*module)++) {
@@ -151,14 +152,15 @@ bool ExportSwordModule(const std::string& name, std::string* text, SwordModuleIn
     int id = verseKey && verseKey->getBook() > 0 ? verseKey->getTestament() * 1000 + verseKey->getBook() : 0;
     if (id != bookId) {
       endBook();
+      bookStart = text->size();
       bookId = id;
       bookHasText = id == 0;  // module and testament headings: always
     }
-    book += "$$$";
-    book += module->getKeyText();
-    book += '\n';
-    book += raw;
-    book += '\n';
+    *text += "$$$";
+    *text += module->getKeyText();
+    *text += '\n';
+    *text += raw;
+    *text += '\n';
     if (!bookHasText && verseKey->getChapter() > 0 && verseKey->getVerse() > 0) {
       bookHasText = std::string_view(raw).find_first_not_of(" \t\r\n") != std::string_view::npos;
     }
