@@ -712,7 +712,9 @@ int main(int argc, char** argv) {
   if (command == "bookmarks") return Bookmarks(argc, argv);
   if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
-  if (command == "import") return ImportCommand(ArgsAfterCommand(argc, argv), {BuildTextFrom, BuildWordsFrom}, std::cout, std::cerr);
+  if (command == "import") {
+    return ImportCommand(ArgsAfterCommand(argc, argv), {BuildTextFrom, BuildWordsFrom}, std::cout, std::cerr);
+  }
   if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kUsage << kCompanionToolUsage << kImportToolUsage;

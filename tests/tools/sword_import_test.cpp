@@ -137,6 +137,7 @@ TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
       {"import Tiny --as TinyDict", "does not list a Bible whose name holds", 2},
       {"import Tiny --word-index --compression zlib", "--compression does not apply", 2},
       {"import", "import needs a MODULE", 2},
+      {"import Tiny --version 12", "--version is 8, 9 or 10", 2},
   };
   for (const Case& c : cases) {
     TempDir device;

@@ -321,11 +321,17 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   ProgressBar bar("");
   bar.Say("Building " + as + ".pdb from " + info.name + " ...");
   int status = build(buildArgs);
+  if (status == 2) {  // an option the builder refuses: its first line says which
+    bar.Clear();
+    std::string why = messages.str();
+    err << why.substr(0, why.find('\n')) << "\n";
+    return Problem(err, "an option passed on to the builder was refused; nothing was written");
+  }
   // The books after Revelation (the WEB's deuterocanonical books) may need
   // more chapter-index entries than the header has, or hold verses longer
   // than a record: when the whole module cannot be built, its 66 books are.
   std::string only66;
-  if (status != 0 && bible && !wordIndex && !booksGiven) {
+  if (status == 1 && bible && !wordIndex && !booksGiven) {
     std::string why = messages.str();
     size_t at = why.find("error: ");
     why = at == std::string::npos ? "" : why.substr(at + 7, why.find('\n', at) - at - 7);
