@@ -28,6 +28,7 @@
 #include "reader/search/search_engine.h"
 #include "tools/builder/book_names.h"
 #include "tools/builder/companion_tool.h"
+#include "tools/builder/import_tool.h"
 #include "tools/builder/pdb_inspect.h"
 #include "tools/builder/source_import.h"
 #include "tools/builder/tagged_text_writer.h"
@@ -62,7 +63,7 @@ const char kUsage[] =
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";
-  std::cerr << kUsage << kCompanionToolUsage << kScriptToolUsage;
+  std::cerr << kUsage << kCompanionToolUsage << kScriptToolUsage << kImportToolUsage;
   return 2;
 }
 
@@ -173,10 +174,14 @@ struct ImportedSource {
 
 // Reads and imports SOURCE in the given (or guessed) format, printing the
 // import's warnings; false, after printing why, when it cannot. With
-// `markStrongs`, Strong's numbers of an imp export are marked first.
-bool ImportSource(const std::string& source, const std::string& format, bool markStrongs, ImportedSource* in) {
+// `markStrongs`, Strong's numbers of an imp export are marked first. Given
+// `given`, those are the source's bytes and `source` only names it.
+bool ImportSource(const std::string& source, const std::string& format, bool markStrongs, ImportedSource* in,
+                  const std::string* given = nullptr) {
   std::string bytes;
-  if (!ReadWholeFile(source, &bytes)) {
+  if (given) {
+    bytes = *given;
+  } else if (!ReadWholeFile(source, &bytes)) {
     std::cerr << "vellicor-db: cannot read " << source << "\n";
     return false;
   }
@@ -232,7 +237,7 @@ void NamePdb(const std::string& name, const std::string& outPath, PdbInfo* pdb) 
   pdb->creationTime = pdb->modificationTime = PalmTimeNow();
 }
 
-int BuildText(int argc, char** argv) {
+int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
   if (argc < 4) return Usage("build-text needs SOURCE and OUT.pdb");
   std::string source = argv[2], outPath = argv[3];
   TextDbOptions options;
@@ -280,7 +285,7 @@ int BuildText(int argc, char** argv) {
   }
 
   ImportedSource in;
-  if (!ImportSource(source, so.format, tagged, &in)) return 1;
+  if (!ImportSource(source, so.format, tagged, &in, sourceBytes)) return 1;
   std::vector<SourceVerse>& verses = in.verses;
   const ImportReport& report = in.report;
   TaggedReport taggedReport;
@@ -350,7 +355,7 @@ int BuildText(int argc, char** argv) {
 }
 
 // A word-index Bible (compression 5) from the same sources as build-text.
-int BuildWords(int argc, char** argv) {
+int BuildWords(int argc, char** argv, const std::string* sourceBytes = nullptr) {
   if (argc < 4) return Usage("build-words needs SOURCE and OUT.pdb");
   std::string source = argv[2], outPath = argv[3];
   WordIndexOptions options;
@@ -376,7 +381,7 @@ int BuildWords(int argc, char** argv) {
   }
   if (so.documentId >= 0) options.documentId = so.documentId;
   ImportedSource in;
-  if (!ImportSource(source, so.format, false, &in)) return 1;
+  if (!ImportSource(source, so.format, false, &in, sourceBytes)) return 1;
   KeptVerses kept = KeepBooks(std::move(in.verses), so);
   PrintEach("warning: ", kept.warnings);
   NamePdb(so.name, outPath, &options.pdb);
@@ -666,6 +671,23 @@ int Bookmarks(int argc, char** argv) {
 
 std::vector<std::string> ArgsAfterCommand(int argc, char** argv) { return std::vector<std::string>(argv + 2, argv + argc); }
 
+// build-text and build-words run on a source already in memory (import).
+int BuildFrom(int (*build)(int, char**, const std::string*), const std::vector<std::string>& args,
+              const std::string& source) {
+  std::vector<std::string> all = {"vellicor-db", "build"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return build(static_cast<int>(all.size()), argv.data(), &source);
+}
+int BuildTextFrom(const std::vector<std::string>& args, const std::string& source) {
+  return BuildFrom(BuildText, args, source);
+}
+int BuildWordsFrom(const std::vector<std::string>& args, const std::string& source) {
+  return BuildFrom(BuildWords, args, source);
+}
+
 }  // namespace
 
 // The two description lines of a Greek parse tag ("V-3SPAI,lego"), as the
@@ -691,11 +713,14 @@ int main(int argc, char** argv) {
   if (command == "bookmarks") return Bookmarks(argc, argv);
   if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
+  if (command == "import") {
+    return ImportCommand(ArgsAfterCommand(argc, argv), {BuildTextFrom, BuildWordsFrom}, std::cout, std::cerr);
+  }
   if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "script") return ScriptCheckCommand(argc, argv);
   if (command == "plan") return PlanCommand(argc, argv);
   if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << kUsage << kCompanionToolUsage << kScriptToolUsage;
+    std::cout << kUsage << kCompanionToolUsage << kScriptToolUsage << kImportToolUsage;
     return 0;
   }
   return Usage("unknown command " + command);

@@ -315,11 +315,17 @@ std::string FindHelpPage(const std::wstring& name) {
   if (file.empty() || file == L"." || file == L".." || !qApp) return {};
   const QString dir = QCoreApplication::applicationDirPath();
   // Beside the program in the build tree (a test program sits one folder
-  // further down), or in the installed data folder.
+  // further down), or in the installed data folder; else the device's own
+  // copy in its Windows folder.
   const QString places[] = {dir + "/help", dir + "/../help", dir + "/../share/vellicor/help"};
   for (const QString& place : places) {
     QFileInfo page(QDir(place), ToQString(file));
     if (page.isFile()) return QDir::cleanPath(page.absoluteFilePath()).toStdString();
+  }
+  std::string onDevice;
+  if (HasDeviceRoot() && MapDevicePath("\\Windows\\" + WideToCp1252(file), &onDevice) &&
+      QFileInfo(QString::fromStdString(onDevice)).isFile()) {
+    return onDevice;
   }
   return {};
 }

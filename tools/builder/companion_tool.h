@@ -12,4 +12,7 @@ extern const char kCompanionToolUsage[];
 
 int BuildNotesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int BuildDictionaryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// build-dict with the source's bytes given; args[0] names the source in messages.
+int BuildDictionaryFromText(const std::vector<std::string>& args, const std::string& bytes, std::ostream& out,
+                            std::ostream& err);
 int BuildDailyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

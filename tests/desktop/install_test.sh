@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop needs:
+# the three programs, the desktop entry (valid, starting the installed
+# reader), its icon, the manual pages and the help page, which the installed
+# reader opens (F1's command) on a device that has none; a reader with no
+# installed page beside it opens the device's own copy.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+prefix="$tmp/prefix"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install failed"; }
+for f in bin/vellicor bin/vellicor-db bin/vellicor-install; do
+  [ -x "$prefix/$f" ] || fail "$f is not installed"
+done
+desktop="$prefix/share/applications/vellicor.desktop"
+for f in "$desktop" share/icons/hicolor/scalable/apps/vellicor.svg share/vellicor/help/Vellicor30.htm \
+  share/man/man1/vellicor.1 share/man/man1/vellicor-db.1 share/man/man1/vellicor-install.1; do
+  [ -s "${f/#share/$prefix/share}" ] || fail "$f is not installed"
+done
+
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "vellicor.desktop does not validate"
+else
+  echo "desktop-file-validate is not installed (Debian package desktop-file-utils): the entry is not validated"
+fi
+grep -qx 'Categories=Education;Literature;' "$desktop" || fail "the categories are not Education;Literature;"
+grep -qx 'Icon=vellicor' "$desktop" || fail "the entry does not name the icon"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$exec_line" = "$prefix/bin/vellicor" ] || fail "Exec=$exec_line does not start the installed reader"
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/vellicor.svg" || fail "the icon is not an SVG"
+if command -v man >/dev/null; then
+  for page in vellicor vellicor-db vellicor-install; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page.1: $warnings"
+    MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>/dev/null | grep -q "^NAME" || fail "$page.1 has no NAME"
+  done
+fi
+
+# A device with one small Bible and no help page of its own.
+device="$tmp/device"
+mkdir -p "$device/My Documents/Bible"
+printf 'Gen 1:1\tIn the beginning God created the heaven and the earth.\n' >"$tmp/tiny.txt"
+"$prefix/bin/vellicor-db" build-text "$tmp/tiny.txt" "$device/My Documents/Bible/Tiny.pdb" >/dev/null ||
+  fail "the installed vellicor-db cannot build a Bible"
+
+# The page is handed to the desktop's opener: a stand-in writes down what it got.
+mkdir -p "$tmp/opener"
+cat >"$tmp/opener/xdg-open" <<END
+#!/bin/sh
+printf '%s\n' "\$1" >>"$tmp/opened"
+END
+chmod +x "$tmp/opener/xdg-open"
+
+# open_help READER: runs READER with F1's command and prints what it opened.
+# Under a virtual X server the stand-in opener gets the page; on the offscreen
+# platform (no xvfb-run) Qt names the page it cannot hand on, on stderr.
+open_help() {
+  rm -f "$tmp/opened"
+  local run=(env QT_QPA_PLATFORM=offscreen)
+  command -v xvfb-run >/dev/null && run=(xvfb-run -a env QT_QPA_PLATFORM=xcb)
+  PATH="$tmp/opener:$PATH" XDG_CURRENT_DESKTOP= DE= BROWSER= \
+    "${run[@]}" "$1" --device "$device" --command 57670 --screenshot "$tmp/shot.png" >/dev/null 2>"$tmp/reader.err" ||
+    { cat "$tmp/reader.err" >&2; fail "$1 did not start"; }
+  for _ in $(seq 50); do
+    [ -s "$tmp/opened" ] && break
+    sleep 0.1
+  done
+  if [ -s "$tmp/opened" ]; then
+    cat "$tmp/opened"
+  else
+    sed -n "s/.*openDocument() for '\\(.*\\)'.*/\\1/p" "$tmp/reader.err"
+  fi
+}
+
+opened=$(open_help "$exec_line")
+case "$opened" in
+  *"$prefix/share/vellicor/help/Vellicor30.htm") ;;
+  *) fail "the installed reader opened \"$opened\", not the installed help page" ;;
+esac
+
+# The reader alone in a folder: the device's copy.
+mkdir -p "$tmp/alone" "$device/Windows"
+cp "$prefix/bin/vellicor" "$tmp/alone/vellicor"
+cp "$prefix/share/vellicor/help/Vellicor30.htm" "$device/Windows/Vellicor30.htm"
+opened=$(open_help "$tmp/alone/vellicor")
+case "$opened" in
+  *"$device/Windows/Vellicor30.htm") ;;
+  *) fail "a reader without an installed help page opened \"$opened\", not the device's copy" ;;
+esac
+echo "installed into $prefix: programs, desktop entry, icon, manual pages and help page found"
