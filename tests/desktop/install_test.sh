@@ -19,6 +19,11 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/i
 for f in bin/vellicor bin/vellicor-db bin/vellicor-install; do
   [ -x "$prefix/$f" ] || fail "$f is not installed"
 done
+# The installed vellicor-db finds its SWORD reader (built where libsword is).
+if [ -f "$build/libvellicor_sword.so" ]; then
+  [ -f "$prefix/lib/vellicor/libvellicor_sword.so" ] || fail "lib/vellicor/libvellicor_sword.so is not installed"
+  "$prefix/bin/vellicor-db" import --list >"$tmp/list.txt" 2>&1 || { cat "$tmp/list.txt"; fail "the installed vellicor-db cannot list SWORD modules"; }
+fi
 desktop="$prefix/share/applications/vellicor.desktop"
 for f in "$desktop" share/icons/hicolor/scalable/apps/vellicor.svg share/vellicor/help/Vellicor30.htm \
   share/man/man1/vellicor.1 share/man/man1/vellicor-db.1 share/man/man1/vellicor-install.1; do

@@ -49,9 +49,8 @@ const char* KindText(SwordModuleKind kind) {
 }
 
 int List(std::ostream& out, std::ostream& err) {
-  if (!SwordAvailable()) {
-    return Fail(err, "this vellicor-db was built without libsword: install libsword-dev and build it again");
-  }
+  std::string why;
+  if (!SwordAvailable(&why)) return Fail(err, why);
   int shown = 0;
   for (const SwordModuleInfo& m : InstalledSwordModules()) {
     if (m.kind == SwordModuleKind::kOther) continue;

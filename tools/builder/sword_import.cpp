@@ -1,191 +1,81 @@
+// Loads the SWORD reader module on first use. vellicor-db does not link
+// libsword: only an import needs it, and loading it with every command would
+// slow down every search and look-up the tool runs.
 #include "tools/builder/sword_import.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <string_view>
-
-#ifdef VELLICOR_HAVE_SWORD
-#include <localemgr.h>
-#include <swmgr.h>
-#include <swmodule.h>
-#include <versekey.h>
-#endif
-
-#ifdef VELLICOR_HAVE_SWORD
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+const char kModuleFile[] = "libvellicor_sword.so";
+
+// The folder of the running program.
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  std::string program(path, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
 }
 
-std::string ConfigEntry(const sword::SWModule& module, const char* key) {
-  const char* value = module.getConfigEntry(key);
-  return value ? value : "";
-}
+struct Loaded {
+  const SwordModuleFunctions* functions = nullptr;
+  std::string why;
+};
 
-// Whether the conf names `feature` among its Feature= lines.
-bool HasFeature(sword::SWModule& module, const char* feature) {
-  const sword::ConfigEntMap& config = module.getConfig();
-  auto range = config.equal_range("Feature");
-  for (auto it = range.first; it != range.second; ++it) {
-    if (it->second == feature) return true;
-  }
-  return false;
-}
-
-SwordModuleInfo Describe(sword::SWModule& module) {
-  SwordModuleInfo info;
-  info.name = module.getName();
-  info.description = module.getDescription() ? module.getDescription() : "";
-  info.abbreviation = ConfigEntry(module, "Abbreviation");
-  if (info.abbreviation.empty()) info.abbreviation = info.name;
-  info.language = module.getLanguage() ? module.getLanguage() : "";
-  std::string type = module.getType() ? module.getType() : "";
-  if (type == sword::SWMgr::MODTYPE_BIBLES) {
-    info.kind = SwordModuleKind::kBible;
-    info.versification = ConfigEntry(module, "Versification");
-    if (info.versification.empty()) info.versification = "KJV";
-  } else if (type == sword::SWMgr::MODTYPE_LEXDICTS && HasFeature(module, "GreekDef")) {
-    info.kind = SwordModuleKind::kGreekDictionary;
-  } else if (type == sword::SWMgr::MODTYPE_LEXDICTS && HasFeature(module, "HebrewDef")) {
-    info.kind = SwordModuleKind::kHebrewDictionary;
-  } else {
-    info.why = type == sword::SWMgr::MODTYPE_LEXDICTS ? "a dictionary not keyed by Strong's numbers"
-               : type.empty()                        ? "of no known kind"
-                                                     : "a " + Lower(type) + " module";
-  }
-  // A CipherKey line left empty: the module is locked until the user enters a key.
-  if (const char* cipher = module.getConfigEntry("CipherKey"); cipher && !*cipher) {
-    info.kind = SwordModuleKind::kOther;
-    info.why = "encrypted (it needs an unlock key)";
-  }
-  return info;
-}
-
-// Module names as SWORD knows them are matched ignoring case.
-sword::SWModule* FindModule(sword::SWMgr& manager, const std::string& name) {
-  if (sword::SWModule* exact = manager.getModule(name.c_str())) return exact;
-  for (auto& [key, module] : manager.getModules()) {
-    if (Lower(key.c_str()) == Lower(name)) return module;
-  }
-  return nullptr;
-}
-
-// Book names in keys are English, as the importers read them.
-void UseEnglishNames() {
-  static bool set = false;
-  if (set) return;
-  sword::LocaleMgr::getSystemLocaleMgr()->setDefaultLocaleName("en_US");
-  set = true;
-}
-
-// The English name of book `id` (testament * 1000 + book).
-std::string BookName(const sword::VerseKey& like, int id) {
-  sword::VerseKey key(like);
-  key.setIntros(true);
-  key.setAutoNormalize(false);
-  key.setTestament(static_cast<char>(id / 1000));
-  key.setBook(static_cast<char>(id % 1000));
-  return key.getBookName();
+const Loaded& Load() {
+  static const Loaded loaded = [] {
+    Loaded result;
+    std::string folder = ProgramFolder();
+    // Beside the program (the build folder), installed in ../lib/vellicor,
+    // or one folder up (test programs in a folder of the build).
+    const std::string candidates[] = {folder + "/" + kModuleFile, folder + "/../lib/vellicor/" + kModuleFile,
+                                      folder + "/../" + kModuleFile};
+    std::string errors;
+    for (const std::string& file : candidates) {
+      if (access(file.c_str(), F_OK) != 0) continue;
+      void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!handle) {
+        errors += std::string(dlerror()) + "; ";
+        continue;
+      }
+      using Entry = const SwordModuleFunctions* (*)();
+      auto entry = reinterpret_cast<Entry>(dlsym(handle, "VellicorSwordModuleFunctions"));
+      const SwordModuleFunctions* functions = entry ? entry() : nullptr;
+      if (!functions || functions->interface != kSwordModuleInterface) {
+        errors += file + " is of another version; ";
+        dlclose(handle);
+        continue;
+      }
+      result.functions = functions;
+      return result;
+    }
+    result.why = errors.empty() ? std::string("SWORD support is not installed: ") + kModuleFile +
+                                      " is not beside this program (build it with libsword-dev installed)"
+                                : "SWORD support cannot be loaded: " + errors.substr(0, errors.size() - 2);
+    return result;
+  }();
+  return loaded;
 }
 
 }  // namespace
 
-bool SwordAvailable() { return true; }
+bool SwordAvailable(std::string* why) {
+  if (why) *why = Load().why;
+  return Load().functions != nullptr;
+}
 
 std::vector<SwordModuleInfo> InstalledSwordModules() {
-  UseEnglishNames();
-  sword::SWMgr manager;
-  std::vector<SwordModuleInfo> list;
-  for (auto& [key, module] : manager.getModules()) list.push_back(Describe(*module));
-  std::sort(list.begin(), list.end(),
-            [](const SwordModuleInfo& a, const SwordModuleInfo& b) { return Lower(a.name) < Lower(b.name); });
-  return list;
+  return Load().functions ? Load().functions->installed() : std::vector<SwordModuleInfo>{};
 }
 
 bool ExportSwordModule(const std::string& name, std::string* text, SwordModuleInfo* info, std::string* error,
                        const SwordProgress& progress) {
-  UseEnglishNames();
-  sword::SWMgr manager;
-  sword::SWModule* module = FindModule(manager, name);
-  if (!module) {
-    *error = "no SWORD module \"" + name + "\" is installed (vellicor-db import --list shows those that are)";
+  if (!Load().functions) {
+    *error = Load().why;
     return false;
   }
-  *info = Describe(*module);
-  if (info->kind == SwordModuleKind::kOther) {
-    *error = "the SWORD module " + info->name + " cannot be converted: it is " + info->why;
-    return false;
-  }
-  text->clear();
-  long total = 0;
-  sword::VerseKey* verseKey = nullptr;
-  if (info->kind == SwordModuleKind::kBible) {
-    verseKey = dynamic_cast<sword::VerseKey*>(module->getKey());
-    if (!verseKey) {
-      *error = "the SWORD module " + info->name + " is a Bible without verse keys";
-      return false;
-    }
-    // Book and chapter introductions come too: the importer counts and skips them.
-    verseKey->setIntros(true);
-    *module = sword::BOTTOM;
-    total = verseKey->getIndex() + 1;
-    text->reserve(static_cast<size_t>(total) * 640);  // the KJV's entries average 545 bytes
-  }
-  // A book with no verse text at all (the Old Testament of a New Testament,
-  // books a versification has and the module lacks) is left out, not
-  // filled with empty verses.
-  size_t bookStart = 0;
-  bool bookHasText = false;
-  int bookId = -1;
-  auto endBook = [&] {
-    if (bookHasText) return;
-    text->resize(bookStart);
-    if (bookId > 0) info->booksWithoutText.push_back(BookName(*verseKey, bookId));
-  };
-  long done = 0;
-  for (*module = sword::TOP; !module->popError(); (*module)++) {
-    const char* raw = module->getRawEntry();
-    int id = verseKey && verseKey->getBook() > 0 ? verseKey->getTestament() * 1000 + verseKey->getBook() : 0;
-    if (id != bookId) {
-      endBook();
-      bookStart = text->size();
-      bookId = id;
-      bookHasText = id == 0;  // module and testament headings: always
-    }
-    *text += "$$$";
-    *text += module->getKeyText();
-    *text += '\n';
-    *text += raw;
-    *text += '\n';
-    if (!bookHasText && verseKey->getChapter() > 0 && verseKey->getVerse() > 0) {
-      bookHasText = std::string_view(raw).find_first_not_of(" \t\r\n") != std::string_view::npos;
-    }
-    ++done;
-    if (progress && (done & 1023) == 0) progress(verseKey ? verseKey->getIndex() : done, total);
-  }
-  endBook();
-  if (progress) progress(total ? total : done, total);
-  if (done == 0) {
-    *error = "the SWORD module " + info->name + " holds no entries";
-    return false;
-  }
-  return true;
+  return Load().functions->exportModule(name, text, info, error, progress);
 }
-
-#else  // built without libsword
-
-bool SwordAvailable() { return false; }
-
-std::vector<SwordModuleInfo> InstalledSwordModules() { return {}; }
-
-bool ExportSwordModule(const std::string& name, std::string* text, SwordModuleInfo* info, std::string* error,
-                       const SwordProgress& progress) {
-  *error = "this vellicor-db was built without libsword: install libsword-dev and build it again";
-  return false;
-}
-
-#endif

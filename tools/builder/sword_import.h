@@ -27,8 +27,9 @@ struct SwordModuleInfo {
   std::vector<std::string> booksWithoutText;  // books of its versification it holds no text for, left out
 };
 
-// False when this program was built without libsword.
-bool SwordAvailable();
+// False when the SWORD reader (libvellicor_sword.so, beside the program or in
+// ../lib/vellicor) cannot be loaded; *why says why.
+bool SwordAvailable(std::string* why = nullptr);
 
 // Every module installed, sorted by name (any case).
 std::vector<SwordModuleInfo> InstalledSwordModules();
@@ -42,3 +43,13 @@ using SwordProgress = std::function<void(long done, long total)>;
 // holds no entries.
 bool ExportSwordModule(const std::string& name, std::string* text, SwordModuleInfo* info, std::string* error,
                        const SwordProgress& progress = nullptr);
+
+// What the SWORD reader module hands its loader; the version number changes
+// whenever this table or the types above change.
+constexpr int kSwordModuleInterface = 1;
+struct SwordModuleFunctions {
+  int interface;
+  std::vector<SwordModuleInfo> (*installed)();
+  bool (*exportModule)(const std::string& name, std::string* text, SwordModuleInfo* info, std::string* error,
+                       const SwordProgress& progress);
+};
