@@ -127,16 +127,26 @@ bool CCeCommandBar::Create(CWnd* parent, unsigned style, unsigned id) {
   return true;
 }
 
-QToolButton* CCeCommandBar::MakeMenuButton(const std::wstring& title, int at) {
-  auto* button = new QToolButton(Widget());
-  button->setText(ToQString(title));
-  button->setPopupMode(QToolButton::InstantPopup);
+namespace {
+
+// A menu title or a command of the bar: bold text, no frame until pointed at.
+QToolButton* MakeBarTextButton(QWidget* bar, const std::wstring& text) {
+  auto* button = new QToolButton(bar);
+  button->setText(ToQString(text));
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setAutoRaise(true);
   QFont font = button->font();
   font.setPixelSize(12);
   font.setBold(true);
   button->setFont(font);
+  return button;
+}
+
+}  // namespace
+
+QToolButton* CCeCommandBar::MakeMenuButton(const std::wstring& title, int at) {
+  QToolButton* button = MakeBarTextButton(Widget(), title);
+  button->setPopupMode(QToolButton::InstantPopup);
   auto* popupMenu = new QMenu(button);
   QObject::connect(popupMenu, &QMenu::aboutToShow, [this] {
     if (GetParent()) UpdateCommandUI(GetParent());
@@ -233,14 +243,7 @@ bool CCeCommandBar::AppendMenuSeparator(int pos) {
 
 bool CCeCommandBar::AppendMenuCommand(const std::wstring& text, unsigned command) {
   if (!IsWindow()) return false;
-  auto* button = new QToolButton(Widget());
-  button->setText(ToQString(text));
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setAutoRaise(true);
-  QFont font = button->font();
-  font.setPixelSize(12);
-  font.setBold(true);
-  button->setFont(font);
+  QToolButton* button = MakeBarTextButton(Widget(), text);
   button->setProperty("command", command);
   QObject::connect(button, &QToolButton::clicked, [this, command] { Dispatch(command); });
   impl_->layout->insertWidget(GetMenuEntryCount(), button);

@@ -136,12 +136,6 @@ int BuildNotesCommand(const std::vector<std::string>& args, std::ostream& out, s
 
 int BuildDictionaryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() < 2) return Problem(err, "build-dict needs SOURCE and OUT.pdb");
-  CommonOptions o;
-  std::string error;
-  if (!ParseOptions(args, 2, &o, &error)) return Problem(err, error);
-  if (!o.format.empty() && o.format != "strongs" && o.format != "lines") {
-    return Problem(err, "--format is strongs or lines");
-  }
   std::string bytes;
   if (!ReadWholeFile(args[0], &bytes)) return Fail(err, "cannot read " + args[0]);
   return BuildDictionaryFromText(args, bytes, out, err);
