@@ -460,6 +460,24 @@ int RefuseShow(const std::string& file, const std::string& reference, const std:
   return 1;
 }
 
+// show and search: the file (argv[2]) and the reference or search text
+// (argv[3]) in the reader's code page, the core reset to work on host paths,
+// not device paths, and message boxes printed on standard error. False, after
+// saying so, when either is not Windows-1252 text.
+bool PrepareBibleCommand(char** argv, const char* what, std::string* path, std::string* second, int* boxes) {
+  bool pathOk = true, secondOk = true;
+  *path = Utf8ToCp1252(argv[2], &pathOk);
+  *second = Utf8ToCp1252(argv[3], &secondOk);
+  if (!pathOk || !secondOk) {
+    std::cerr << "vellicor-db: the path and " << what << " must be Windows-1252 text\n";
+    return false;
+  }
+  ClearDeviceRoot();
+  ResetAllCoreState();
+  PrintBoxesOnStderr(boxes);
+  return true;
+}
+
 int Show(int argc, char** argv) {
   if (argc < 4) return Usage("show needs FILE.pdb and REFERENCE");
   bool strongs = false, tags = false;
@@ -468,18 +486,9 @@ int Show(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--tags") == 0) tags = true;
     else return Usage(std::string("unknown option ") + argv[i]);
   }
-  bool pathOk = true, refOk = true;
-  std::string path = Utf8ToCp1252(argv[2], &pathOk);
-  std::string reference = Utf8ToCp1252(argv[3], &refOk);
-  if (!pathOk || !refOk) {
-    std::cerr << "vellicor-db: the path and the reference must be Windows-1252 text\n";
-    return 1;
-  }
-  // Host paths, not device paths.
-  ClearDeviceRoot();
-  ResetAllCoreState();
+  std::string path, reference;
   int boxes = 0;
-  PrintBoxesOnStderr(&boxes);
+  if (!PrepareBibleCommand(argv, "the reference", &path, &reference, &boxes)) return 1;
   readerState.ShowStrongs = strongs ? 1 : 0;
   readerState.ShowTags = tags ? 1 : 0;
   if (OpenBible(path.c_str(), "bible", 0, 0) != 0) {
@@ -527,17 +536,9 @@ int Search(int argc, char** argv) {
       return Usage("unknown option " + opt);
     }
   }
-  bool pathOk = true, textOk = true;
-  std::string path = Utf8ToCp1252(argv[2], &pathOk);
-  std::string text = Utf8ToCp1252(argv[3], &textOk);
-  if (!pathOk || !textOk) {
-    std::cerr << "vellicor-db: the path and the search text must be Windows-1252 text\n";
-    return 1;
-  }
-  ClearDeviceRoot();
-  ResetAllCoreState();
+  std::string path, text;
   int boxes = 0;
-  PrintBoxesOnStderr(&boxes);
+  if (!PrepareBibleCommand(argv, "the search text", &path, &text, &boxes)) return 1;
   if (OpenBible(path.c_str(), "bible", 0, 0) != 0) {
     return RefuseShow(argv[2], argv[3], "the reader cannot open it as a Bible", boxes);
   }

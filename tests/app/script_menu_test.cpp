@@ -10,29 +10,18 @@
 #include "reader/app/reader_state.h"
 #include "reader/script/recording_host.h"
 #include "reader/script/script.h"
+#include "script_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-class ScriptMenuTest : public ::testing::Test {
+class ScriptMenuTest : public RecordedScriptTest {
  protected:
-  void SetUp() override {
-    ResetCore();
-    ASSERT_TRUE(SetDeviceRoot(dir.path()));
-    SetScriptHost(&host);
-  }
-  void TearDown() override {
-    SetScriptHost(nullptr);
-    ClearDeviceRoot();
-    ResetCore();
-  }
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;
     for (const auto& e : host.bar.entries) titles.push_back(e.text);
     return titles;
   }
-  TempDir dir;
-  RecordingScriptHost host;
   MessageRecorder boxes;
 };
 

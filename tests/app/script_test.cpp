@@ -16,22 +16,13 @@
 #include "reader/db/verse_window.h"
 #include "reader/script/recording_host.h"
 #include "support/bible_fixture.h"
+#include "script_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public RecordedScriptTest {
  protected:
-  void SetUp() override {
-    ResetCore();
-    ASSERT_TRUE(SetDeviceRoot(dir.path()));
-    SetScriptHost(&host);
-  }
-  void TearDown() override {
-    SetScriptHost(nullptr);
-    ClearDeviceRoot();
-    ResetCore();
-  }
   void WriteScript(const std::string& text, const std::string& name = "bible.ini") {
     WriteFileBytes(dir.File(name), text);
   }
@@ -54,8 +45,6 @@ class ScriptTest : public ::testing::Test {
     return VerseRef(s.book, s.chapter, s.verse);
   }
 
-  TempDir dir;
-  RecordingScriptHost host;
   MessageRecorder boxes;
 };
 

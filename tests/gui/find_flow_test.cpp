@@ -59,9 +59,7 @@ TEST_F(FindFlowTest, FindPageOkShowsTheHitSelectedAndFindNextMovesOn) {
     TearDown();
     SetUp();
     AddBible("KjvBible.pdb", LoveVerses());
-    SetSetting("Book", 1);
-    SetSetting("Chapter", 1);
-    SetSetting("Verse", 1);
+    SetPlace(1, 1, 1);
     SetSetting("Header", header);
     ASSERT_TRUE(Start());
     FindFromPage(L"love");
@@ -90,9 +88,7 @@ TEST_F(FindFlowTest, FindPageOkShowsTheHitSelectedAndFindNextMovesOn) {
 
 TEST_F(FindFlowTest, NothingFoundFromTheFindPageShowsTheBoxAndStays) {
   AddBible("KjvBible.pdb", LoveVerses());
-  SetSetting("Book", 43);
-  SetSetting("Chapter", 3);
-  SetSetting("Verse", 2);
+  SetPlace(43, 3, 2);
   ASSERT_TRUE(Start());
   FindFromPage(L"charity");
   EXPECT_EQ(NotFoundBoxes(), 1);
@@ -103,9 +99,7 @@ TEST_F(FindFlowTest, NothingFoundFromTheFindPageShowsTheBoxAndStays) {
 
 TEST_F(FindFlowTest, HitAfterTheRangeCountsAsNotFound) {
   AddBible("KjvBible.pdb", LoveVerses());
-  SetSetting("Book", 1);
-  SetSetting("Chapter", 1);
-  SetSetting("Verse", 1);
+  SetPlace(1, 1, 1);
   ASSERT_TRUE(Start());
   FindFromPage(L"love");
   ASSERT_EQ(readerState.ShownVerse, 16);
@@ -128,9 +122,7 @@ class ResultsSheetTest : public FindFlowTest {
     ASSERT_TRUE(BuildWordIndexDatabase(source, WordIndexOptions{}, &image, &built));
     WriteFileBytes(BiblePath("Bible-Fixture.pdb"), image);
     SetSetting("BibleName", "Bible-Fixture");
-    SetSetting("Book", 1);
-    SetSetting("Chapter", 1);
-    SetSetting("Verse", 1);
+    SetPlace(1, 1, 1);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(View().BibleOpen);
   }

@@ -61,6 +61,11 @@ void GuiTest::AddChaptersBible(const std::string& fileName, const std::vector<st
 
 void GuiTest::SetSetting(const char* name, int value) { WriteProfileInt("Settings", name, value); }
 void GuiTest::SetSetting(const char* name, const char* value) { WriteProfileString("Settings", name, value); }
+void GuiTest::SetPlace(int book, int chapter, int verse) {
+  SetSetting("Book", book);
+  SetSetting("Chapter", chapter);
+  SetSetting("Verse", verse);
+}
 
 bool GuiTest::Start() {
   app_ = std::make_unique<CReaderApp>();

@@ -30,6 +30,8 @@ class GuiTest : public ::testing::Test {
   // Registry settings (section "Settings"), written before the start.
   void SetSetting(const char* name, int value);
   void SetSetting(const char* name, const char* value);
+  // The reading place the next start opens at.
+  void SetPlace(int book, int chapter, int verse);
   std::string BiblePath(const std::string& fileName) const;
 
   // InitInstance and one round of the message loop; false when it failed.
