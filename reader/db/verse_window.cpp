@@ -11,6 +11,7 @@
 #include "reader/db/word_index_window.h"
 #include "reader/lang/tagged_text.h"
 #include "reader/nav/target.h"
+#include "reader/search/word_index.h"
 
 VerseWindow verseWindow;
 TextDatabase* openTextDb;
@@ -34,8 +35,13 @@ constexpr const char* kChooseVerseNotice = " Please choose a verse contained in 
 
 bool bibleOpenedBefore = false;
 // The window shows the text's first record because the place asked for could
-// not be reached; cleared by the next move that lands.
+// not be read; cleared by the next move that lands. A Bible that simply lacks
+// the place (no chapter index entry for it) shows its first verse as a place
+// of its own.
 bool placeNotReached = false;
+// The last go-to failed because the open Bible holds no such book or chapter
+// group, not because its text could not be read.
+bool targetNotHeld = false;
 char scanLine[kVerseLineSize];
 
 
@@ -118,6 +124,16 @@ bool SeekKnownChapterStart(int book, int chapter, int indexFile, int indexRecord
   return SeekTextPosition(openTextDb, at.file, at.record, at.offset);
 }
 
+// The first chapter of the book's first chapter index entry (0: none).
+int FirstIndexedChapter(int book) {
+  const TextDbHeader* header = OpenTextDbHeader();
+  if (!header) return 0;
+  for (int i = 0; i < kChapterIndexEntries; ++i) {
+    if (header->chapterBook[i] == book) return header->chapterFirst[i];
+  }
+  return 0;
+}
+
 // The target goes to the front of the recent places behind Back, unless it is
 // already one of the two newest.
 void RememberTarget() {
@@ -155,44 +171,6 @@ void KeepShownPlace(const VerseRef& shown) {
   if (!WindowFilled()) return;
   currentRef = shown;
   ResumeAfterWindow();
-}
-
-// The chapter line the text gives before the line that ends at `top`'s
-// stream position, read backwards across earlier records of the same file.
-// Texts in another book order, or with books missing, name their chapters
-// only there.
-bool ChapterLineBefore(const VerseSlot& top, VerseRef* found) {
-  constexpr int kRecordsBack = 8;
-  TextDatabase* db = openTextDb;
-  if (!db || !LoadTextRecord(db, top.file, top.record)) return false;
-  int record = top.record;
-  int pos = top.offset - 1;
-  for (int loaded = 0; loaded <= kRecordsBack;) {
-    if (pos < 0) {
-      if (record <= firstTextRecord || ++loaded > kRecordsBack) return false;
-      --record;
-      if (!LoadTextRecord(db, 0, record)) return false;
-      pos = kTextBufferSize - 1;
-      continue;
-    }
-    if (textBuffer[pos] == 'b' && textBuffer[pos + 1] == 'b' && (pos == 0 || textBuffer[pos - 1] == '\n')) {
-      char line[24];
-      int n = 0;
-      while (n < 20 && pos + n < kTextBufferSize && textBuffer[pos + n] != 0 && textBuffer[pos + n] != '\n') {
-        line[n] = textBuffer[pos + n];
-        ++n;
-      }
-      line[n] = 0;
-      VerseRef ref;
-      ParseMarkerLine(ref, line);
-      if (ref.book != 0 && ref.chapter != 0) {
-        *found = ref;
-        return true;
-      }
-    }
-    --pos;
-  }
-  return false;
 }
 
 }  // namespace
@@ -251,7 +229,7 @@ int OpenBible(const char* path, const char* kindName, int fileNumber, int keepNa
   if (WordIndexBibleOpen() || (pathCopy[0] == 0 && !keepNames)) {
     RefillWindow();
   } else if (!GoToTarget()) {
-    placeNotReached = true;
+    placeNotReached = !targetNotHeld;
     if (GoToRecordStart(db, fileNumber, firstTextRecord)) RefillWindow();
   }
 
@@ -381,6 +359,7 @@ bool GoToTarget() {
   RememberTarget();
   const VerseRef shown = currentRef;
   bool moved = false;
+  targetNotHeld = false;
   if ((openTextDb || WordIndexBibleOpen()) && readerState.refHasBook) {
     NormalizeTarget();
     if (readerState.CurrVerse < 1) readerState.CurrVerse = 1;
@@ -393,8 +372,17 @@ bool GoToTarget() {
     }
     int file = 0;
     int record = LookupChapterIndex(readerState.CurrBook, readerState.CurrChapter, &file);
+    if (record > firstTextRecord && readerState.CurrChapter < 10 &&
+        FirstIndexedChapter(readerState.CurrBook) > 10) {
+      // The index stores, for every group of ten after the first, the record
+      // of its first chapter plus one, which a chapter below 10 takes as it
+      // is: in a book whose text starts at a later group that is one record
+      // past the start of the first chapter the text holds.
+      --record;
+    }
     if (file > 3) file = defaultFileNumber;
     if (record < 0) {
+      targetNotHeld = true;
       if (!readerState.startingUp) StopScriptSequencer();
     } else {
       if (record < firstTextRecord) record = firstTextRecord;
@@ -449,6 +437,170 @@ void RecordStart(char* out) {
     if (textBuffer[n++] == '\n') break;
   }
   out[n] = 0;
+}
+
+// Reads the text stream backwards a line at a time, from a stream position
+// across the earlier records of the file. A line starts after a line feed or
+// at the start of the text; a record may begin inside a line.
+class LineWalkBack {
+ public:
+  // The first Previous() gives the line that holds the character before `at`.
+  bool Start(const StreamPosition& at) {
+    db_ = openTextDb;
+    if (!db_ || !SeekTextPosition(db_, at.file, at.record, at.offset)) return false;
+    file_ = db_->fileNumber;
+    record_ = db_->recordNumber;
+    pos_ = db_->position;
+    return true;
+  }
+
+  // Moves to the start of the line before; false at the start of the text.
+  bool Previous() {
+    length_ = 0;
+    headCount_ = 0;
+    char c = 0;
+    while (StepBack(&c)) {
+      if (c == '\n' && length_ > 0) {
+        // The line starts after this line feed.
+        ++pos_;
+        start_ = {file_, record_, pos_};
+        if (pos_ >= ContentEnd()) start_ = {file_, record_ + 1, 0};
+        TakeHead();
+        return true;
+      }
+      Count(c);
+    }
+    if (length_ == 0) return false;
+    start_ = {file_, record_, 0};
+    TakeHead();
+    return true;
+  }
+
+  const StreamPosition& LineStart() const { return start_; }
+  // The line's first characters (at most 20), terminated.
+  const char* Head() const { return head_; }
+  // The characters a line read gives for it, its line feed included.
+  int Length() const { return length_; }
+
+ private:
+  static constexpr int kHead = 20;
+
+  int ContentEnd() const {
+    int size = db_->header.recordTextSize;
+    if (size < 1 || size > kTextBufferSize) size = kTextBufferSize;
+    const void* zero = std::memchr(textBuffer, 0, static_cast<size_t>(size));
+    return zero ? static_cast<int>(static_cast<const char*>(zero) - textBuffer) : size;
+  }
+
+  bool StepBack(char* c) {
+    while (pos_ <= 0) {
+      if (record_ <= firstTextRecord) return false;
+      if (!LoadTextRecord(db_, 0, record_ - 1)) return false;
+      record_ = db_->recordNumber;
+      pos_ = ContentEnd();
+    }
+    *c = textBuffer[--pos_];
+    return true;
+  }
+
+  // Line reads drop control characters other than carriage return and line feed.
+  void Count(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 && c != '\r' && c != '\n') return;
+    ++length_;
+    ring_[headCount_++ % kHead] = c;
+  }
+
+  // The last characters walked over are the line's first, in reverse.
+  void TakeHead() {
+    int n = headCount_ < kHead ? headCount_ : kHead;
+    for (int i = 0; i < n; ++i) head_[i] = ring_[(headCount_ - 1 - i) % kHead];
+    head_[n] = 0;
+  }
+
+  TextDatabase* db_ = nullptr;
+  int32_t file_ = 0, record_ = 0, pos_ = 0;
+  StreamPosition start_{};
+  int length_ = 0;
+  int headCount_ = 0;
+  char ring_[kHead] = {};
+  char head_[kHead + 1] = {};
+};
+
+// A line the forward read stores in a slot (shorter lines and chapter lines
+// it skips).
+bool IsSlotLine(const LineWalkBack& walk) { return walk.Length() >= 3 && !IsChapterLine(walk.Head()); }
+
+// The chapter line before `at`, read backwards over at most a chapter's lines.
+bool ChapterBefore(const StreamPosition& at, VerseRef* found) {
+  LineWalkBack walk;
+  if (!walk.Start(at)) return false;
+  for (int lines = 0; lines < kScanLineLimit && walk.Previous(); ++lines) {
+    if (walk.Length() < 3 || !IsChapterLine(walk.Head())) continue;
+    VerseRef ref;
+    ParseMarkerLine(ref, walk.Head());
+    if (ref.book != 0 && ref.chapter != 0) {
+      *found = ref;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Positions the text stream at the start of the line `count` slot lines
+// before slot 0's (or at the first one of the text when fewer lie before it),
+// with the current reference in the book and chapter of that line: the
+// window refilled from there shows exactly what reading forward from it shows.
+// False when no line lies before slot 0.
+bool SeekSlotLinesBack(int count) {
+  const VerseSlot& top = verseWindow.slots[0];
+  LineWalkBack walk;
+  if (!walk.Start({top.file, top.record, top.offset}) || !walk.Previous()) return false;
+  int found = 0;
+  StreamPosition start{};
+  // A slot holding a later part of a line too long to read at once: the
+  // line's start holds the parts before it.
+  if (walk.Length() > static_cast<int>(std::strlen(top.text)) + 1 && IsSlotLine(walk)) {
+    found = 1;
+    start = walk.LineStart();
+  }
+  bool chapterCrossed = false, crossedBeforeStart = false;
+  while (found < count && walk.Previous()) {
+    if (walk.Length() < 3) continue;
+    if (IsChapterLine(walk.Head())) {
+      chapterCrossed = true;
+      continue;
+    }
+    ++found;
+    start = walk.LineStart();
+    crossedBeforeStart = chapterCrossed;
+  }
+  if (found == 0) return false;
+
+  // Plain verse lines name only their verse: the book and chapter are those of
+  // the chapter line before them.
+  VerseRef ref(top.book, top.chapter, 0);
+  if (crossedBeforeStart) {
+    VerseRef chapter;
+    if (ChapterBefore(start, &chapter)) {
+      ref = VerseRef(chapter.book, chapter.chapter, 0);
+    } else {
+      int book = top.book;
+      int previous = top.chapter - 1;
+      if (previous < 1) {
+        if (book - 1 >= firstBook) {
+          book -= 1;
+          previous = GetChapterCount(book);
+        } else {
+          previous = 1;
+        }
+      }
+      ref = VerseRef(book, previous, 0);
+    }
+  }
+  if (!SeekTextPosition(openTextDb, start.file, start.record, start.offset)) return false;
+  currentRef = ref;
+  return true;
 }
 
 }  // namespace
@@ -515,23 +667,7 @@ bool ScrollBackOne() {
   if (!openTextDb) return false;
   if (currentRef.book == 1 && currentRef.chapter == 1 && currentRef.verse == 1) return false;
   if (WordIndexBibleOpen()) return ScrollBackOneWordIndex();
-  const VerseSlot& top = verseWindow.slots[0];
-  int offset = top.offset;
-  int before = offset;
-  if (currentRef.verse == 1) {
-    if (offset > 40) offset -= 40;
-    else if (offset > 4) offset -= 4;
-  } else if (offset > 5) {
-    offset -= 5;
-  }
-  if (offset > 40) offset -= 40;
-  // Never further back than the top line itself, so the backward walk sees it.
-  int lineLength = static_cast<int>(std::strlen(top.text));
-  int maxBack = lineLength > 1 ? lineLength - 1 : 0;
-  if (before - offset > maxBack) offset = before - maxBack;
-  if (!SeekTextPosition(openTextDb, top.file, top.record, offset)) return false;
-  BackUpToPreviousVerse(top.verse);
-  return true;
+  return SeekSlotLinesBack(1);
 }
 
 void ScrollVerses(int n) {
@@ -560,6 +696,15 @@ void ScrollVerses(int n) {
     ComposeWindowText();
     return;
   }
+  if (!WordIndexBibleOpen()) {
+    // Back over the lines themselves, across gaps, chapter lines and records:
+    // as many verses as a move forward by the same number passes.
+    currentRef = SlotRef(slots[0]);
+    if (currentRef.book == 1 && currentRef.chapter == 1 && currentRef.verse == 1) return;
+    if (!openTextDb || !SeekSlotLinesBack(-n)) return;
+    RefillWindow();
+    return;
+  }
   for (int k = 0; k < -n; ++k) {
     currentRef = SlotRef(slots[0]);
     if (slots[0].verse < 1) {
@@ -567,55 +712,11 @@ void ScrollVerses(int n) {
       currentRef.verse = static_cast<uint8_t>(verse < 1 ? 1 : verse);
     }
     if (!ScrollBackOne()) {
-      if (WordIndexBibleOpen() && k > 0) ComposeWindowText();
+      if (k > 0) ComposeWindowText();
       return;
     }
-    if (WordIndexBibleOpen()) {
-      // The slots have moved down by one.
-      if (k + 1 == -n) ComposeWindowText();
-      continue;
-    }
-    if (verseTagStyle && currentRef.verse > 1) {
-      const VerseRef from = currentRef;
-      readerState.CurrBook = from.book;
-      readerState.CurrChapter = from.chapter;
-      readerState.CurrVerse = from.verse - 1;
-      readerState.refHasBook = 1;
-      readerState.refHasChapter = 1;
-      GoToTarget();
-      if (slots[0].verse == from.verse && from.verse > 2) {
-        readerState.CurrBook = from.book;
-        readerState.CurrChapter = from.chapter;
-        readerState.CurrVerse = from.verse - 2;
-        GoToTarget();
-      }
-      return;
-    }
-    RefillWindow();
-    if (!verseTagStyle && slots[1].verse == 1) {
-      // The chapter line was crossed: the top line belongs to the chapter
-      // before, which the text names in its own chapter line.
-      VerseRef before;
-      if (ChapterLineBefore(slots[0], &before)) {
-        slots[0].book = before.book;
-        slots[0].chapter = before.chapter;
-      } else {
-        int book = slots[0].book;
-        int chapter = slots[0].chapter - 1;
-        if (chapter < 1) {
-          if (book - 1 >= firstBook) {
-            book -= 1;
-            chapter = GetChapterCount(book);
-          } else {
-            chapter = 1;
-          }
-        }
-        slots[0].book = book;
-        slots[0].chapter = chapter;
-      }
-      ResumeAfterWindow();
-      currentRef = SlotRef(slots[0]);
-    }
+    // The slots have moved down by one.
+    if (k + 1 == -n) ComposeWindowText();
   }
 }
 
@@ -629,46 +730,150 @@ bool GoToBook(int book) {
   return GoToTarget();
 }
 
-void GoToBookRelative(int n) {
-  if (n > 0 && WindowAtEnd()) return;
-  GoToBook(currentRef.book + n);
+namespace {
+
+// Where the window's top line is in the text; a move that leaves it as it was
+// has not moved.
+struct TopPlace {
+  VerseRef ref;
+  int32_t file, record, offset;
+  bool operator==(const TopPlace&) const = default;
+};
+
+TopPlace CurrentTop() {
+  const VerseSlot& top = verseWindow.slots[0];
+  return {SlotRef(top), top.file, top.record, top.offset};
 }
 
-void GoToChapterRelative(int n) {
+bool LineTextOpen() { return openTextDb && !WordIndexBibleOpen(); }
+
+// The open line text holds the book (its chapter index names it).
+bool TextHoldsBook(int book) { return book >= 1 && book <= 255 && LookupChapterIndex(book, 1, nullptr) >= 0; }
+
+// The nearest book from `book` on (step 1) or back (step -1) that the open
+// line text holds; 0 when there is none.
+int NearestHeldBook(int book, int step) {
+  constexpr int kLastBook = 84;
+  for (int b = book; b >= 1 && b <= kLastBook; b += step) {
+    if (TextHoldsBook(b)) return b;
+  }
+  return 0;
+}
+
+void SetTarget(int book, int chapter, int verse) {
+  readerState.CurrBook = book;
+  readerState.CurrChapter = chapter;
+  readerState.CurrVerse = verse;
+  readerState.refHasBook = 1;
+  readerState.refHasChapter = 1;
+}
+
+// A go-to on the way to a place: the recent places behind Back keep only the
+// place finally reached.
+bool GoToOnTheWay(int book, int chapter, int verse) {
+  VerseRef recent[4];
+  std::memcpy(recent, readerState.RecentRefs, sizeof recent);
+  SetTarget(book, chapter, verse);
+  bool moved = GoToTarget();
+  std::memcpy(readerState.RecentRefs, recent, sizeof recent);
+  return moved;
+}
+
+bool ChapterBeforeRef(const VerseRef& a, const VerseRef& b) {
+  return a.book < b.book || (a.book == b.book && a.chapter < b.chapter);
+}
+
+// The chapter the text holds before `from`'s, read from the text itself: the
+// chapter of the line before the first line of `from`'s chapter. False when
+// `from`'s chapter is the first of the text.
+bool HeldChapterBefore(const VerseRef& from, VerseRef* before) {
+  GoToOnTheWay(from.book, from.chapter, 1);
+  if (!SeekSlotLinesBack(1)) return false;
+  RefillWindow();
+  *before = SlotRef(verseWindow.slots[0]);
+  return ChapterBeforeRef(*before, from);
+}
+
+}  // namespace
+
+bool GoToBookRelative(int n) {
+  if (n > 0 && WindowAtEnd()) return false;
+  const TopPlace before = CurrentTop();
+  int book = currentRef.book + n;
+  if (LineTextOpen() && n != 0 && !TextHoldsBook(book)) {
+    // The nearest book held in the direction of the move; past the last one
+    // the text's first book, as a step past the last book is.
+    int held = NearestHeldBook(book, n > 0 ? 1 : -1);
+    book = held ? held : NearestHeldBook(1, 1);
+  }
+  GoToBook(book);
+  return CurrentTop() != before;
+}
+
+bool GoToChapterRelative(int n) {
   MessageOnceScope onceEach;
   BeginTextOperation();
-  if (!openTextDb) return;
-  if (n > 0 && WindowAtEnd()) return;
-  readerState.CurrBook = currentRef.book;
-  readerState.CurrChapter = currentRef.chapter + n;
-  readerState.CurrVerse = 1;
+  if (!openTextDb) return false;
+  if (n > 0 && WindowAtEnd()) return false;
+  const TopPlace before = CurrentTop();
+  const VerseRef from = currentRef;
+  SetTarget(from.book, from.chapter + n, 1);
   NormalizeTarget();
   readerState.refHasBook = 1;
   readerState.refHasChapter = 1;
-  const VerseRef target = TargetRef();
-  for (const VerseSlot& slot : verseWindow.slots) {
-    if (SlotRef(slot) == target) {
-      GoToTarget();
-      return;
-    }
+  if (LineTextOpen() && n != 0 && !TextHoldsBook(readerState.CurrBook)) {
+    // A book the text lacks: the nearest one it holds, entered at its first
+    // chapter going forward and at its last going back.
+    int held = NearestHeldBook(readerState.CurrBook, n > 0 ? 1 : -1);
+    if (held) SetTarget(held, n > 0 ? 1 : GetChapterCount(held), 1);
+    else SetTarget(NearestHeldBook(1, 1), 1, 1);
   }
-  if (n > 0 && WindowFilled()) {
-    // The chapter lies ahead: read on after the window instead of looking it
-    // up. The move is a go-to like any other for Back.
+  const VerseRef target = TargetRef();
+  bool inWindow = false;
+  for (const VerseSlot& slot : verseWindow.slots) inWindow = inWindow || SlotRef(slot) == target;
+  if (inWindow) {
+    GoToTarget();
+  } else if (n > 0 && WindowFilled() && ChapterBeforeRef(from, target)) {
+    // The chapter lies ahead: read on from the window's top line instead of
+    // looking it up (the window may already show the chapter line). The move
+    // is a go-to like any other for Back.
     RememberTarget();
     const VerseRef shown = currentRef;
-    ResumeAfterWindow();
-    const char* lastLine = verseWindow.slots[kWindowSlots - 1].text;
-    size_t lastLength = std::strlen(lastLine);
-    scanFromLineStart = lastLength > 0 && lastLine[lastLength - 1] == '\n';
-    if (ScanForTarget()) {
-      showNotFound = true;
-      placeNotReached = false;
-      return;
+    const VerseSlot& top = verseWindow.slots[0];
+    size_t topLength = std::strlen(top.text);
+    if (SeekTextPosition(openTextDb, top.file, top.record, top.offset)) {
+      scanFromLineStart = topLength > 0 && top.text[topLength - 1] == '\n';
+      if (ScanForTarget()) {
+        showNotFound = true;
+        placeNotReached = false;
+        return CurrentTop() != before;
+      }
     }
     KeepShownPlace(shown);
+    GoToTarget();
+  } else {
+    GoToTarget();  // backward, or past the end of the text where the target wrapped to the start
+    const VerseSlot& top = verseWindow.slots[0];
+    bool landed = top.book == target.book && top.chapter == target.chapter;
+    if (n < 0 && LineTextOpen() && (!landed || CurrentTop() == before)) {
+      // The text lacks the chapter asked for (it then shows the chapter that
+      // follows it, or stays): step back chapter by chapter through what the
+      // text holds.
+      VerseRef chapter = from;
+      for (int k = 0; k < -n; ++k) {
+        VerseRef previous;
+        if (!HeldChapterBefore(chapter, &previous)) break;
+        chapter = previous;
+      }
+      if (ChapterBeforeRef(chapter, from)) {
+        SetTarget(chapter.book, chapter.chapter, 1);
+        GoToTarget();
+      } else {
+        GoToOnTheWay(before.ref.book, before.ref.chapter, before.ref.verse);
+      }
+    }
   }
-  GoToTarget();  // backward, or past the end of the text where the target wrapped to the start
+  return CurrentTop() != before;
 }
 
 void ComposeWindowText() {
@@ -783,6 +988,19 @@ bool WindowShowsVerse() {
          top.verse <= 255;
 }
 
+bool BibleHoldsBook(int book) {
+  if (WordIndexBibleOpen()) return book >= 1 && LoadWordDictionary(currentDbName, false) && BookIndexRecord(book, 1) >= 0;
+  return openTextDb && TextHoldsBook(book);
+}
+
+bool BibleHoldsBooksAbove66() {
+  constexpr int kLastBook = 84;
+  for (int book = 67; book <= kLastBook; ++book) {
+    if (BibleHoldsBook(book)) return true;
+  }
+  return false;
+}
+
 void ForgetChapterStarts() { chapterStarts.clear(); }
 
 void ResetVerseWindow() {
@@ -799,5 +1017,6 @@ void ResetVerseWindow() {
   DbDir[0] = 0;
   bibleOpenedBefore = false;
   placeNotReached = false;
+  targetNotHeld = false;
   chapterStarts.clear();
 }

@@ -45,8 +45,10 @@ bool ScrollBackOne();
 void BackUpToPreviousVerse(int wantedVerse);
 // Goes to chapter 1, verse 1 of book; false when that place cannot be reached.
 bool GoToBook(int book);
-void GoToBookRelative(int n);
-void GoToChapterRelative(int n);
+// The relative moves go to the nearest book or chapter the text holds; they
+// return false when the window did not move (the text's first or last verse).
+bool GoToBookRelative(int n);
+bool GoToChapterRelative(int n);
 bool GoToTarget();
 bool ScanForTarget();
 // A search hit read from the stream becomes the top slot, the window filled
@@ -60,6 +62,11 @@ bool TappedSlotAt(int position);
 // reader reached as asked (not the first text shown because the place asked
 // for could not be read): only then is the place worth saving.
 bool WindowShowsVerse();
+
+// The open Bible holds the book (a line text's chapter index, a word-index
+// Bible's book index names it); any of the books after Revelation.
+bool BibleHoldsBook(int book);
+bool BibleHoldsBooksAbove66();
 
 // Drops the remembered chapter starts of the open Bible (the next go-to reads
 // from the chapter index's record, as the first go-to of a run does).

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <random>
 #include <string>
@@ -54,10 +56,15 @@ std::string BookChapter(int book, int chapter) {
 // verse lines ("16 ...") or verse tags ("<v43.3.16>...").
 enum class StreamKind { kPlain, kChapterLinesAndTags, kTagsOnly };
 
-std::string MakeStream(const std::vector<std::pair<int, int>>& chapters, StreamKind kind) {
+std::string MakeStream(const std::vector<FixtureVerse>& verses, StreamKind kind) {
   std::string stream;
-  for (const FixtureVerse& v : FixtureChapters(chapters)) {
-    if (v.verse == 1 && kind != StreamKind::kTagsOnly) stream += BookChapter(v.book, v.chapter);
+  int book = 0, chapter = 0;
+  for (const FixtureVerse& v : verses) {
+    if ((v.book != book || v.chapter != chapter) && kind != StreamKind::kTagsOnly) {
+      stream += BookChapter(v.book, v.chapter);
+    }
+    book = v.book;
+    chapter = v.chapter;
     if (kind == StreamKind::kPlain) {
       stream += std::to_string(v.verse) + " " + v.text + "\n";
     } else {
@@ -66,6 +73,10 @@ std::string MakeStream(const std::vector<std::pair<int, int>>& chapters, StreamK
     }
   }
   return stream;
+}
+
+std::string MakeStream(const std::vector<std::pair<int, int>>& chapters, StreamKind kind) {
+  return MakeStream(FixtureChapters(chapters), kind);
 }
 
 struct Landing {
@@ -250,6 +261,226 @@ TEST_F(VerseWindowMovesTest, ScrollingBackAcrossAChapterLineTakesTheTextsOwnChap
     ScrollVerses(2);
     EXPECT_EQ(currentRef, c.from);
   }
+}
+
+// The kinds of line text a partial Bible comes in.
+struct TextKind {
+  const char* name;
+  StreamKind stream;
+  bool zlib;
+  int version;
+};
+const TextKind kTextKinds[] = {
+    {"plain", StreamKind::kPlain, true, 9},
+    {"chapter lines and tags", StreamKind::kChapterLinesAndTags, false, 10},
+    {"tags only", StreamKind::kTagsOnly, true, 8},
+};
+
+// A Bible of the New Testament with some Psalms and Proverbs: chapter and book
+// steps go to the nearest chapter or book the text holds, in both directions,
+// also when the window already shows the next chapter's first line.
+TEST_F(VerseWindowMovesTest, PartialTextsStepToTheNearestChapterAndBookHeld) {
+  const std::vector<std::pair<int, int>> chapters = {{19, 1},  {19, 2},  {19, 119}, {19, 150}, {20, 30}, {20, 31},
+                                                     {40, 1},  {40, 2},  {40, 3},   {41, 1},   {66, 22}};
+  const int last = static_cast<int>(chapters.size()) - 1;
+  auto start = [&](int i) { return VerseRef(chapters[i].first, chapters[i].second, 1); };
+  // The first chapter held of the book after (or before) chapter i's book.
+  auto bookStep = [&](int i, int n) {
+    int j = i;
+    if (n > 0) {
+      while (j <= last && chapters[j].first == chapters[i].first) ++j;
+      return j <= last ? j : -1;
+    }
+    while (j >= 0 && chapters[j].first == chapters[i].first) --j;
+    if (j < 0) return 0;  // before the first book: the text's first verse
+    while (j > 0 && chapters[j - 1].first == chapters[j].first) --j;
+    return j;
+  };
+  for (const TextKind& kind : kTextKinds) {
+    SCOPED_TRACE(kind.name);
+    ResetCore();
+    FixtureOptions options;
+    options.recordTextSize = 900;
+    options.zlib = kind.zlib;
+    options.dbVersion = kind.version;
+    std::string path = dir.File(std::string("Partial") + std::to_string(&kind - kTextKinds) + ".pdb");
+    ASSERT_TRUE(WriteFixtureStream(path, MakeStream(chapters, kind.stream), options));
+    ASSERT_EQ(OpenBible(path.c_str(), "Partial", 0, 0), 0);
+
+    ASSERT_TRUE(GoTo("Ps 120:1"));
+    EXPECT_EQ(currentRef, VerseRef(19, 150, 1)) << "the chapter that follows";
+
+    for (int i = 0; i <= last; ++i) {
+      const int count = GetVerseCount(start(i));
+      for (int verse : {1, count / 2 + 1, count - 6, count}) {
+        if (verse < 1) continue;
+        const VerseRef from(chapters[i].first, chapters[i].second, verse);
+        const bool textEnd = i == last && verse == count;
+        struct Step {
+          const char* name;
+          bool (*move)(int);
+          int n;
+          VerseRef want;
+        };
+        int nextBook = bookStep(i, 1), previousBook = bookStep(i, -1);
+        const Step steps[] = {
+            {"next chapter", GoToChapterRelative, 1, textEnd ? from : i < last ? start(i + 1) : start(0)},
+            {"previous chapter", GoToChapterRelative, -1, i > 0 ? start(i - 1) : start(0)},
+            {"next book", GoToBookRelative, 1, textEnd ? from : nextBook >= 0 ? start(nextBook) : start(0)},
+            {"previous book", GoToBookRelative, -1, start(previousBook)},
+        };
+        for (const Step& step : steps) {
+          ASSERT_TRUE(GoTo(from));
+          bool moved = step.move(step.n);
+          EXPECT_EQ(currentRef, step.want) << step.name << " from " << FormatRef(from);
+          EXPECT_EQ(Ref(verseWindow.slots[0]), step.want) << step.name << " from " << FormatRef(from);
+          EXPECT_EQ(moved, step.want != from) << step.name << " from " << FormatRef(from);
+        }
+      }
+    }
+  }
+}
+
+// A text with gaps: a chapter that starts at verse 2, verses missing one and
+// two at a time, a chapter missing. Every step back lands on the verse before
+// with its own book and chapter, N steps back undo N steps forward, and the
+// window always holds what reading forward from its top gives.
+TEST_F(VerseWindowMovesTest, ScrollingBackCrossesGapsAndChaptersThatStartLate) {
+  std::vector<FixtureVerse> verses;
+  auto add = [&](int book, int chapter, int first, int lastVerse) {
+    for (int v = first; v <= lastVerse; ++v) {
+      verses.push_back({book, chapter, v,
+                        "Verse " + std::to_string(book) + "." + std::to_string(chapter) + "." + std::to_string(v) +
+                            " of the fixture text."});
+    }
+  };
+  add(1, 1, 1, 5);
+  add(1, 2, 2, 4);
+  add(1, 3, 1, 5);
+  add(1, 3, 8, 12);
+  add(1, 3, 14, 20);
+  add(1, 4, 3, 3);
+  add(1, 6, 1, 4);
+  add(2, 1, 2, 9);
+  const int count = static_cast<int>(verses.size());
+  auto want = [&](int k) { return VerseRef(verses[k].book, verses[k].chapter, verses[k].verse); };
+  for (const TextKind& kind : kTextKinds) {
+    SCOPED_TRACE(kind.name);
+    ResetCore();
+    FixtureOptions options;
+    options.recordTextSize = 160;
+    options.zlib = kind.zlib;
+    options.dbVersion = kind.version;
+    std::string path = dir.File(std::string("Gaps") + std::to_string(&kind - kTextKinds) + ".pdb");
+    ASSERT_TRUE(WriteFixtureStream(path, MakeStream(verses, kind.stream), options));
+    ASSERT_EQ(OpenBible(path.c_str(), "Gaps", 0, 0), 0);
+    auto expectWindowAt = [&](int k, const std::string& what) {
+      ASSERT_EQ(currentRef, want(k)) << what;
+      for (int i = 0; i < kWindowSlots && k + i < count; ++i) {
+        ASSERT_EQ(Ref(verseWindow.slots[i]), want(k + i)) << what << ", slot " << i;
+        std::string text = verseWindow.slots[i].text;
+        ASSERT_NE(text.find(verses[k + i].text), std::string::npos) << what << ", slot " << i;
+      }
+    };
+
+    ASSERT_TRUE(GoTo(want(count - 1)));
+    for (int k = count - 1; k > 0; --k) {
+      ScrollVerses(-1);
+      expectWindowAt(k - 1, "one back from " + FormatRef(want(k)));
+    }
+    ScrollVerses(-1);
+    expectWindowAt(0, "nothing before the first verse");
+
+    for (int k = 0; k < count; ++k) {
+      for (int n : {2, 5, 12}) {
+        ASSERT_TRUE(GoTo(want(k)));
+        ScrollVerses(-n);
+        expectWindowAt(std::max(0, k - n), std::to_string(n) + " back from " + FormatRef(want(k)));
+        if (k + n < count) {
+          ASSERT_TRUE(GoTo(want(k)));
+          ScrollVerses(n);
+          expectWindowAt(k + n, std::to_string(n) + " on from " + FormatRef(want(k)));
+          ScrollVerses(-n);
+          expectWindowAt(k, std::to_string(n) + " on and back from " + FormatRef(want(k)));
+        }
+      }
+    }
+
+    // Chapter steps over the chapter that starts at verse 2 and the one missing.
+    ASSERT_TRUE(GoTo(VerseRef(1, 1, 3)));
+    EXPECT_TRUE(GoToChapterRelative(1));
+    EXPECT_EQ(currentRef, VerseRef(1, 2, 2));
+    ASSERT_TRUE(GoTo(VerseRef(1, 6, 2)));
+    EXPECT_TRUE(GoToChapterRelative(-1));
+    EXPECT_EQ(currentRef, VerseRef(1, 4, 3));
+    EXPECT_TRUE(GoToChapterRelative(1));
+    EXPECT_EQ(currentRef, VerseRef(1, 6, 1));
+  }
+}
+
+// The demo device's Bibles, whole: reading forward gives each text's verses
+// in order; a go-to to every one of them lands on it, a step back from every
+// one lands on the one before, and chapter steps land on the chapter's start
+// as a go-to there does. (VELLICOR_DEMO_DEVICE names the device.)
+TEST_F(VerseWindowMovesTest, DemoBiblesLandOnEveryVerse) {
+  const char* device = std::getenv("VELLICOR_DEMO_DEVICE");
+  if (!device || !*device) GTEST_SKIP() << "VELLICOR_DEMO_DEVICE is not set";
+  const std::string folder = std::string(device) + "/My Documents/Bible/";
+  if (!std::filesystem::exists(folder + "KjvBible.pdb")) GTEST_SKIP() << "no demo Bibles in " << folder;
+  MessageRecorder messages;
+  struct Demo {
+    const char* file;
+    int every;  // how many of the verses are gone to and stepped back from
+  };
+  const Demo kDemos[] = {{"KjvBible.pdb", 1}, {"WebBible.pdb", 1}, {"SpaRV1909.pdb", 1}, {"KjvLex.pdb", 1},
+                         {"Bible-KJV.pdb", 37}};
+  for (const Demo& demo : kDemos) {
+    SCOPED_TRACE(demo.file);
+    ResetCore();
+    std::string path = folder + demo.file;
+    ASSERT_EQ(OpenBible(path.c_str(), "demo", 0, 0), 0);
+    ASSERT_TRUE(GoTo(VerseRef(1, 1, 1)));
+    std::vector<Landing> verses;
+    while (true) {
+      verses.push_back(Land(true));
+      VerseRef before = currentRef;
+      ScrollVerses(1);
+      if (currentRef == before) break;
+    }
+    ASSERT_GT(verses.size(), 31000u);
+    EXPECT_TRUE(windowAtEndOfText);
+
+    for (size_t k = 0; k < verses.size(); k += demo.every) {
+      const VerseRef ref = verses[k].top;
+      Landing landed = Land(GoTo(ref));
+      ASSERT_EQ(landed.top, ref) << "go-to " << FormatRef(ref);
+      ASSERT_EQ(landed.text, verses[k].text) << "go-to " << FormatRef(ref);
+      if (k == 0) continue;
+      ScrollVerses(-1);
+      ASSERT_EQ(Ref(verseWindow.slots[0]), verses[k - 1].top) << "back from " << FormatRef(ref);
+      ASSERT_EQ(verseWindow.slots[0].text, verses[k - 1].text) << "back from " << FormatRef(ref);
+    }
+
+    // Chapter steps, from each chapter's start and from its last verses (the
+    // next chapter's line then lies inside the window).
+    std::vector<size_t> starts;
+    for (size_t k = 0; k < verses.size(); ++k) {
+      if (k == 0 || verses[k].top.chapter != verses[k - 1].top.chapter || verses[k].top.book != verses[k - 1].top.book) {
+        starts.push_back(k);
+      }
+    }
+    for (size_t c = 0; c + 1 < starts.size(); c += demo.every) {
+      const VerseRef start = verses[starts[c]].top, next = verses[starts[c + 1]].top;
+      for (size_t from : {starts[c], starts[c + 1] - 1, std::max(starts[c], starts[c + 1] - 3)}) {
+        ASSERT_TRUE(GoTo(verses[from].top));
+        GoToChapterRelative(1);
+        ASSERT_EQ(currentRef, next) << "next chapter from " << FormatRef(verses[from].top);
+      }
+      GoToChapterRelative(-1);
+      ASSERT_EQ(currentRef, start) << "previous chapter from " << FormatRef(next);
+    }
+  }
+  EXPECT_TRUE(messages.boxes.empty());
 }
 
 }  // namespace

@@ -232,6 +232,32 @@ TEST_F(NavigatorTest, TapOnTheSelectedBibleClosesTheSheet) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A Bible chosen where it has no such verse opens at its first verse; that
+// is what the window shows, and the next start opens it there again.
+TEST_F(NavigatorTest, BibleChosenWithoutTheVerseShownIsSavedWithWhatItShows) {
+  AddChaptersBible("JohnBible.pdb", {{43, 1}, {43, 2}});
+  SetSetting("BibleName", "WebBible");
+  StartAt(19, 119, 105, {{19, 118}, {19, 119}}, "WebBible.pdb");
+  ASSERT_EQ(LocationButtonText(), L"WebBible - Psalms 119:105");
+  OnSheets([&](CNavigator& sheet, int) {
+    auto* list = Control<CListBox>(sheet, IDC_BIBLE_LIST);
+    ASSERT_NE(list, nullptr);
+    list->ClickLine(LineOf(list, L"JohnBible"));
+  });
+  Command(ID_BIBLE);
+  EXPECT_EQ(LocationButtonText(), L"JohnBible - John 1:1");
+  EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "JohnBible");
+  EXPECT_EQ(GetProfileInt("Settings", "Book", 0), 43);
+  EXPECT_EQ(GetProfileInt("Settings", "Chapter", 0), 1);
+  EXPECT_EQ(GetProfileInt("Settings", "Verse", 0), 1);
+
+  app_.reset();
+  ResetCore();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(LocationButtonText(), L"JohnBible - John 1:1");
+  EXPECT_EQ(ControlText().rfind(L"1 Verse 43.1.1 ", 0), 0u) << WideToUtf8(ControlText());
+}
+
 TEST_F(NavigatorTest, BiblePageConfirmedWithoutATapKeepsThePlaceShown) {
   StartAt(43, 3, 16, {{43, 3}});
   Command(ID_NEXT_VERSE);

@@ -206,3 +206,60 @@ TEST_F(ReadingPlaceTest, ListingTheBiblesAgainKeepsTheOpenBible) {
   GoTo(43, 3, 18);
   EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "WebBible");
 }
+
+// A Bible that lacks books and chapters: the movement commands go to the
+// nearest chapter or book it holds and beep only where it ends; a step back
+// across a chapter that starts late is labelled with its own chapter; a page
+// back over verse tags undoes a page forward.
+TEST_F(ReadingPlaceTest, PartialBibleMovesToWhatItHoldsAndBeepsAtItsEnds) {
+  AddChaptersBible("KjvBible.pdb", {{19, 150}, {20, 31}, {40, 1}, {40, 2}});
+  StoreAt(20, 31, 25);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(LocationButtonText(), L"KjvBible - Proverbs 31:25");
+  const int beeps = Beeps();
+  struct Step {
+    unsigned command;
+    const wchar_t* location;
+  };
+  const Step kSteps[] = {
+      {ID_NEXT_CHAPTER, L"KjvBible - Matt 1:1"}, {ID_PREV_CHAPTER, L"KjvBible - Proverbs 31:1"},
+      {ID_NEXT_BOOK, L"KjvBible - Matt 1:1"},    {ID_PREV_BOOK, L"KjvBible - Proverbs 31:1"},
+      {ID_PREV_BOOK, L"KjvBible - Psalms 150:1"},
+  };
+  for (const Step& step : kSteps) {
+    Command(step.command);
+    EXPECT_EQ(LocationButtonText(), step.location) << step.command;
+  }
+  EXPECT_EQ(Beeps(), beeps);
+  for (unsigned command : {ID_PREV_BOOK, ID_PREV_CHAPTER, ID_PREV_VERSE}) {
+    int before = Beeps();
+    Command(command);
+    EXPECT_EQ(Beeps(), before + 1) << "the text's first verse: " << command;
+    EXPECT_EQ(LocationButtonText(), L"KjvBible - Psalms 150:1") << command;
+    Pump();
+  }
+  app_.reset();
+  ResetCore();
+
+  std::string stream = "bb 01001\n";
+  for (int v = 1; v <= 5; ++v) stream += std::to_string(v) + " Verse " + std::to_string(v) + " of chapter one.\n";
+  stream += "bb 01002\n";
+  for (int v = 2; v <= 4; ++v) stream += std::to_string(v) + " Verse " + std::to_string(v) + " of chapter two.\n";
+  for (int v = 1; v <= 60; ++v) stream += "<v1.3." + std::to_string(v) + ">Verse " + std::to_string(v) + " tagged.\n";
+  FixtureOptions options;
+  options.recordTextSize = 200;
+  AddStreamBible("KjvBible.pdb", stream, options);
+  StoreAt(1, 2, 2);
+  ASSERT_TRUE(Start());
+  Command(ID_PREV_VERSE);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 1:5");
+  EXPECT_EQ(readerState.ShownChapter, 1);
+  EXPECT_EQ(Shown(), 5);
+
+  GoTo(1, 3, 10);
+  Command(ID_PAGE_FORWARD);
+  int paged = Shown();
+  ASSERT_GT(paged, 11) << "a page moves past the verses read";
+  Command(ID_PAGE_BACK);
+  EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 3:10") << "back as far as forward, from " << paged;
+}

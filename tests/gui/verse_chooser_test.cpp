@@ -414,3 +414,37 @@ TEST_F(VerseChooserTest, ReaderGoesToTheChosenVerse) {
   EXPECT_EQ(readerState.ShownVerse, 1);
   EXPECT_EQ(Entries(ChooserHistory), (std::vector<VerseRef>{{1, 1, 1}, {40, 1, 1}}));
 }
+
+// A Bible that holds books after Revelation offers the "Apocrypha" button
+// whatever book is shown, and a book chosen there is reached.
+TEST_F(VerseChooserTest, ApocryphaIsOfferedWheneverTheBibleHoldsIt) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {43, 3}, {67, 1}, {67, 2}});
+  SetPlace(43, 3, 16);
+  ASSERT_TRUE(Start());
+  SetModalHook([&](CWnd& window) {
+    auto& navigator = dynamic_cast<CNavigator&>(window);
+    CPropertyPage& page = navigator.m_verseChooser;
+    EXPECT_TRUE(Visible(page, IDC_VC_APOCRYPHA));
+    EXPECT_TRUE(Visible(page, IDC_VC_BOOKS_NT));
+    Item<CButton>(page, IDC_VC_APOCRYPHA)->Click();
+    EXPECT_TRUE(Visible(page, IDC_VC_BOOKS_AP));
+    Item<CListBox>(page, IDC_VC_BOOKS_AP)->ClickLine(0);
+    TypeNumbers(page, L"2", L"1");
+    navigator.PressButton(IDOK);
+  });
+  Command(ID_VERSE_MINUS);
+  SetModalHook(nullptr);
+  EXPECT_EQ(readerState.ShownBook, 67);
+  EXPECT_EQ(readerState.ShownChapter, 2);
+  EXPECT_EQ(readerState.ShownVerse, 1);
+
+  app_.reset();
+  ResetCore();
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {43, 3}});
+  ASSERT_TRUE(Start());
+  SetModalHook([&](CWnd& window) {
+    EXPECT_FALSE(Visible(dynamic_cast<CNavigator&>(window).m_verseChooser, IDC_VC_APOCRYPHA));
+  });
+  Command(ID_VERSE_MINUS);
+  SetModalHook(nullptr);
+}

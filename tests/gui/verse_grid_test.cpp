@@ -318,55 +318,103 @@ TEST_F(VerseGridTest, LeavingThePageStartsTheGridAgain) {
   });
 }
 
-TEST_F(VerseGridTest, HistoryEntryIsTakenWithoutChangingTheGrid) {
+// A history entry becomes the grid's place: its verses are shown, "Back"
+// leads to its book's chapters, and the taps that follow stay in its book.
+TEST_F(VerseGridTest, HistoryEntryShowsItsOwnGrid) {
+  ShowAt(19, 23, 1);
   CVerseList stored(15);
-  stored.Add(VerseRef(1, 1, 1));
   stored.Add(VerseRef(19, 119, 150));
+  stored.Add(VerseRef(43, 1, 1));
   stored.SaveToSettings("VHist");
   CNavigator navigator(nullptr, 2);
   int result = Run(navigator, [&](CPropertySheet& sheet, CNavigatorVerseChooser05& page) {
     auto* combo = static_cast<CComboBox*>(page.GetDlgItem(IDC_VG_HISTORY_LIST));
     ASSERT_EQ(combo->GetCount(), 2);
-    EXPECT_EQ(combo->GetLBText(0), L"Psalms 119:150");
+    EXPECT_EQ(combo->GetLBText(0), L"John 1:1");
+    EXPECT_EQ(combo->GetLBText(1), L"Psalms 119:150");
+    Tap(page, 140, 66);  // Psalms
+    ASSERT_EQ(Caption(page), L"Tap a Chapter");
+
     Press(page, IDC_VG_HISTORY);
     EXPECT_TRUE(combo->IsWindowVisible());
     combo->ChooseLine(0);
     EXPECT_FALSE(combo->IsWindowVisible());
     EXPECT_TRUE(sheet.IsModalRunning());
-    EXPECT_EQ(page.ChosenBook, 19);
-    EXPECT_EQ(page.ChosenChapter, 119);
-    EXPECT_EQ(page.ChosenVerse, 150);
-    EXPECT_EQ(page.GetDlgItem(IDC_VG_BOOK_NAME)->GetWindowText(), L"Psalms");
-    EXPECT_EQ(Caption(page), L"Tap a Book");
+    EXPECT_EQ(page.ChosenBook, 43);
+    EXPECT_EQ(page.ChosenChapter, 1);
+    EXPECT_EQ(page.ChosenVerse, 1);
+    EXPECT_EQ(page.GetDlgItem(IDC_VG_BOOK_NAME)->GetWindowText(), L"John");
+    EXPECT_EQ(Caption(page), L"Tap a Verse");
+    EXPECT_EQ(Items(page), std::make_pair(1, 51)) << "the verses of John 1";
+    EXPECT_EQ(gridPaging.GridSelection, VerseRef(43, 1, 1));
+
+    Press(page, IDC_VG_BACK);
+    EXPECT_EQ(Caption(page), L"Tap a Chapter");
+    EXPECT_EQ(Items(page), std::make_pair(1, 21)) << "the chapters of John";
+    Tap(page, 80, 35);  // chapter 3 at (72, 27)
+    EXPECT_EQ(page.ChosenBook, 43);
+    EXPECT_EQ(page.ChosenChapter, 3);
+    Tap(page, 48, 70);  // verse 16 at (40, 63)
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(navigator.m_verseGrid.ChosenBook, 43);
+  EXPECT_EQ(navigator.m_verseGrid.ChosenChapter, 3);
+  EXPECT_EQ(navigator.m_verseGrid.ChosenVerse, 16);
+
+  // An entry on the third page of its chapter's verses, confirmed as it is.
+  CNavigator again(nullptr, 2);
+  result = Run(again, [&](CPropertySheet& sheet, CNavigatorVerseChooser05& page) {
+    auto* combo = static_cast<CComboBox*>(page.GetDlgItem(IDC_VG_HISTORY_LIST));
+    ASSERT_EQ(combo->GetLBText(2), L"Psalms 119:150");
+    combo->ChooseLine(2);
+    EXPECT_EQ(Items(page), std::make_pair(145, 176));
+    Press(page, IDC_VG_BACK);
+    Press(page, IDC_VG_BACK);
+    Press(page, IDC_VG_BACK);
+    EXPECT_EQ(Caption(page), L"Tap a Chapter");
+    EXPECT_EQ(Items(page), std::make_pair(73, 144)) << "the chapter page that holds 119";
     sheet.PressButton(IDOK);
   });
   EXPECT_EQ(result, IDOK);
-  // The verse is kept: Psalm 119 has 176 verses.
-  EXPECT_EQ(navigator.m_verseGrid.ChosenChapter, 119);
-  EXPECT_EQ(navigator.m_verseGrid.ChosenVerse, 150);
-  ASSERT_EQ(GridHistory.GetCount(), 2);
-  EXPECT_EQ(*GridHistory.GetAt(1), VerseRef(19, 119, 150));
+  EXPECT_EQ(again.m_verseGrid.ChosenBook, 19);
+  EXPECT_EQ(again.m_verseGrid.ChosenChapter, 119);
+  EXPECT_EQ(again.m_verseGrid.ChosenVerse, 150);
 }
 
+// Confirmed without a tap the page keeps the verse shown, also one the
+// verse-count table does not know (a text may hold it); a book tapped keeps
+// the chapter and verse chosen before only where that book has them.
 TEST_F(VerseGridTest, ConfirmingKeepsTheShownPlaceOrCorrectsIt) {
   struct Case {
     VerseRef shown;
-    int chapter, verse;
+    int book, chapter, verse;
   };
   const Case kCases[] = {
-      {{43, 3, 16}, 3, 16},
-      {{1, 60, 5}, 1, 5},
-      {{1, 1, 32}, 1, 1},  // Genesis 1 has 31 verses
-      {{0, 0, 0}, 1, 1},
+      {{43, 3, 16}, 43, 3, 16},
+      {{64, 1, 15}, 64, 1, 15},  // 3 John 1:15 of the WEB
+      {{66, 12, 18}, 66, 12, 18},
+      {{67, 3, 5}, 67, 3, 5},    // Tobit: no verse counts in the table
+      {{0, 0, 0}, 0, 1, 1},
   };
   for (const Case& c : kCases) {
     ShowAt(c.shown.book, c.shown.chapter, c.shown.verse);
     CNavigator navigator(nullptr, 2);
     int result = Run(navigator, [](CPropertySheet& sheet, CNavigatorVerseChooser05&) { sheet.PressButton(IDOK); });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(navigator.m_verseGrid.ChosenChapter, c.chapter) << int(c.shown.book) << ":" << int(c.shown.chapter);
-    EXPECT_EQ(navigator.m_verseGrid.ChosenVerse, c.verse) << int(c.shown.book) << ":" << int(c.shown.chapter);
+    const CNavigatorVerseChooser05& page = navigator.m_verseGrid;
+    EXPECT_EQ(VerseRef(page.ChosenBook, page.ChosenChapter, page.ChosenVerse), VerseRef(c.book, c.chapter, c.verse))
+        << int(c.shown.book) << ":" << int(c.shown.chapter) << ":" << int(c.shown.verse);
   }
+
+  ShowAt(19, 119, 105);
+  CNavigator navigator(nullptr, 2);
+  Run(navigator, [](CPropertySheet& sheet, CNavigatorVerseChooser05& page) {
+    Tap(page, 140, 192);  // Jude, one chapter of 25 verses
+    ASSERT_EQ(page.ChosenBook, 65);
+    sheet.PressButton(IDOK);
+  });
+  const CNavigatorVerseChooser05& page = navigator.m_verseGrid;
+  EXPECT_EQ(VerseRef(page.ChosenBook, page.ChosenChapter, page.ChosenVerse), VerseRef(65, 1, 1));
 }
 
 // Through the reader: Verse+ opens the grid and the view goes to the verse
@@ -390,4 +438,48 @@ TEST_F(VerseGridTest, ReaderGoesToTheVerseTapped) {
   EXPECT_EQ(readerState.ShownBook, 19);
   EXPECT_EQ(readerState.ShownChapter, 119);
   EXPECT_EQ(readerState.ShownVerse, 105);
+}
+
+// A Bible holding books after Revelation offers them: "AP" switches the book
+// step to books 67-84, "OT" back to 1-66, and a tap there goes to the book.
+TEST_F(VerseGridTest, BooksAfterRevelationAreOfferedWhenTheBibleHoldsThem) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {43, 3}, {67, 1}, {67, 2}});
+  SetPlace(43, 3, 16);
+  ASSERT_TRUE(Start());
+  SetModalHook([&](CWnd& window) {
+    CNavigatorVerseChooser05& page = dynamic_cast<CNavigator&>(window).m_verseGrid;
+    EXPECT_TRUE(Visible(page, IDC_VG_AP));
+    EXPECT_TRUE(page.GetDlgItem(IDC_VG_AP)->IsWindowEnabled());
+    EXPECT_EQ(Items(page), std::make_pair(1, 66));
+    Press(page, IDC_VG_AP);
+    EXPECT_EQ(Caption(page), L"Tap a Book");
+    EXPECT_EQ(Items(page), std::make_pair(67, 84));
+    EXPECT_EQ(page.CellLabel(67), L" Tob ");
+    Press(page, IDC_VG_OT);
+    EXPECT_EQ(Items(page), std::make_pair(1, 66));
+    Press(page, IDC_VG_AP);
+    Tap(page, 12, 30);  // Tobit, the first cell
+    EXPECT_EQ(page.ChosenBook, 67);
+    EXPECT_EQ(Items(page), std::make_pair(1, 14));
+    Tap(page, 44, 30);  // chapter 2
+    Tap(page, 12, 30);  // verse 1
+  });
+  Command(ID_VERSE_PLUS);
+  SetModalHook(nullptr);
+  EXPECT_EQ(readerState.ShownBook, 67);
+  EXPECT_EQ(readerState.ShownChapter, 2);
+  EXPECT_EQ(readerState.ShownVerse, 1);
+
+  // A Bible without them keeps the buttons hidden and disabled.
+  app_.reset();
+  ResetCore();
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {43, 3}});
+  ASSERT_TRUE(Start());
+  SetModalHook([&](CWnd& window) {
+    CNavigatorVerseChooser05& page = dynamic_cast<CNavigator&>(window).m_verseGrid;
+    EXPECT_FALSE(Visible(page, IDC_VG_AP));
+    EXPECT_FALSE(page.GetDlgItem(IDC_VG_OT)->IsWindowEnabled());
+  });
+  Command(ID_VERSE_PLUS);
+  SetModalHook(nullptr);
 }
