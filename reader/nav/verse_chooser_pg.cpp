@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/qt/controls.h"
 #include "reader/app/reader_state.h"
+#include "reader/db/verse_window.h"
 #include "reader/nav/verse_list.h"
 #include "reader/refs/verse_ref.h"
 #include "reader/res/resource_ids.h"
@@ -92,6 +93,8 @@ bool CNavigatorVerseChooser::OnInitDialog() {
 
   FillVerseHistory(ChooserHistory, m_history);
 
+  // Books 67-84 are offered whenever the open Bible holds any of them.
+  if (BibleHoldsBooksAbove66()) Show(GetDlgItem(IDC_VC_APOCRYPHA), true);
   ShowBookList();
   UpdateData(false);
   return true;

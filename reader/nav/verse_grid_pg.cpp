@@ -8,6 +8,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/gdi.h"
 #include "reader/app/reader_state.h"
+#include "reader/db/verse_window.h"
 #include "reader/nav/verse_chooser_pg.h"
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
@@ -112,7 +113,7 @@ std::vector<GridCell> CNavigatorVerseChooser05::GridCells() const {
     cells.push_back({item, CRect(x, y, x + kCellWidth, y + kCellHeight)});
     x += kCellWidth;
     // The New Testament starts a row of its own.
-    if (x > kGridRowEnd || (books && item == 39)) {
+    if (x > kGridRowEnd || (books && item == 39 && last > 39)) {
       x = kGridLeft;
       y += kCellHeight;
     }
@@ -132,8 +133,8 @@ void CNavigatorVerseChooser05::DrawGrid() {
   int step = Step();
   static const wchar_t* const kPrompts[] = {L"Tap a Book", L"Tap a Chapter", L"Tap a Verse"};
   if (step == 1) {
-    FirstBook = 1;
-    LastBook = 66;
+    FirstBook = ShowApocrypha ? 67 : 1;
+    LastBook = ShowApocrypha ? 84 : 66;
   }
   int first = 0, last = 0;
   bool more = false;
@@ -163,7 +164,17 @@ void CNavigatorVerseChooser05::OnPaint(CDC& dc) {
 bool CNavigatorVerseChooser05::OnInitDialog() {
   CNavigatorPg::OnInitDialog();
   Show(GetDlgItem(IDC_VG_HISTORY_LIST), false);
-  Show(GetDlgItem(IDC_VG_AP), false);
+  // Books 67-84 are offered when the open Bible holds any of them: the
+  // testament buttons then switch the book step between 1-66 and 67-84.
+  const bool apocrypha = BibleHoldsBooksAbove66();
+  Show(GetDlgItem(IDC_VG_AP), apocrypha);
+  for (unsigned id : {IDC_VG_OT, IDC_VG_NT, IDC_VG_AP}) {
+    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(apocrypha);
+  }
+  if (apocrypha) {
+    ShowApocrypha = ChosenBook > 66;
+    Testament = ShowApocrypha ? 2 : ChosenBook < 40 ? 0 : 1;
+  }
   // Taps on the grid come here; keys go on to the sheet.
   SetWantsInput(true, false);
   FillVerseHistory(GridHistory, m_history);
@@ -187,11 +198,13 @@ void CNavigatorVerseChooser05::DoDataExchange(CDataExchange* pDX) {
   CNavigatorPg::DoDataExchange(pDX);
   if (ValidatePending) {
     ValidatePending = false;
-    if (ChosenChapter < 1 || ChosenChapter > GetChapterCount(ChosenBook)) ChosenChapter = 1;
-    // Against the verse chosen (the grid's last tap names the same chapter
-    // whenever a verse was tapped; a verse taken from the history or the
-    // shown place is kept when its chapter has it).
-    if (ChosenVerse < 1 || ChosenVerse > GetVerseCount(VerseRef(ChosenBook, ChosenChapter, 1))) ChosenVerse = 1;
+    // A place taken whole is kept (the text may hold verses the table does
+    // not know); a book or chapter tapped keeps the chapter and verse chosen
+    // before only where that book and chapter have them.
+    if (ChosenChapter < 1 || (!PlaceWhole && ChosenChapter > GetChapterCount(ChosenBook))) ChosenChapter = 1;
+    if (ChosenVerse < 1 || (!PlaceWhole && ChosenVerse > GetVerseCount(VerseRef(ChosenBook, ChosenChapter, 1)))) {
+      ChosenVerse = 1;
+    }
   }
   DDX_Control(pDX, IDC_VG_HISTORY_LIST, m_history);
   DDX_Radio(pDX, IDC_VG_OT, Testament);
@@ -225,6 +238,9 @@ void CNavigatorVerseChooser05::OnLButtonDown(CPoint point) {
   }
   VerseRef& at = gridPaging.GridSelection;
   if (hit) {
+    // Every tap names its place from the grid's own selection, so the page
+    // never mixes one book's chapter with another's name.
+    PlaceWhole = false;
     switch (Step()) {
       case 1:
         at = VerseRef(hit, 1, 1);
@@ -234,11 +250,14 @@ void CNavigatorVerseChooser05::OnLButtonDown(CPoint point) {
       case 2:
         GridStep = 3;
         at = VerseRef(at.book, hit, 1);
+        ChosenBook = at.book;
         ChosenChapter = hit;
         gridPaging = GridPaging{at};
         break;
       default:
         at = VerseRef(at.book, at.chapter, hit);
+        ChosenBook = at.book;
+        ChosenChapter = at.chapter;
         ChosenVerse = hit;
         gridPaging = GridPaging{at};
         if (CPropertySheet* sheet = GetParentSheet()) {
@@ -272,6 +291,7 @@ bool CNavigatorVerseChooser05::OnCommand(unsigned id, unsigned code) {
       if (code == BN_CLICKED) {
         FirstBook = id == IDC_VG_OT ? 1 : id == IDC_VG_NT ? 40 : 67;
         LastBook = id == IDC_VG_OT ? 39 : id == IDC_VG_NT ? 66 : 84;
+        ShowApocrypha = id == IDC_VG_AP;
         GridStep = 1;
         DrawGrid();
       }
@@ -316,5 +336,17 @@ void CNavigatorVerseChooser05::OnHistoryChosen() {
   BookName = BookDisplayName(ChosenBook);
   ChosenChapter = ref.chapter;
   ChosenVerse = ref.verse;
+  PlaceWhole = true;
+  ShowApocrypha = ref.book > 66 && BibleHoldsBooksAbove66();
+  // The grid shows the entry's verses, on the page that holds its verse;
+  // "Back" leads to its book's chapters.
+  gridPaging.GridSelection = ref;
+  gridPaging.A = ref.chapter <= kPageItems;
+  gridPaging.B = ref.chapter > kPageItems && ref.chapter <= 2 * kPageItems;
+  gridPaging.C = ref.chapter > 2 * kPageItems;
+  gridPaging.D = ref.verse <= kPageItems;
+  gridPaging.E = ref.verse > kPageItems && ref.verse <= 2 * kPageItems;
+  gridPaging.F = ref.verse > 2 * kPageItems;
+  GridStep = 3;
   UpdateData(false);
 }

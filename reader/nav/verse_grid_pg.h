@@ -68,6 +68,13 @@ class CNavigatorVerseChooser05 : public CNavigatorPg {
   std::wstring Unused;
   int ChosenBook;
   bool ValidatePending = false;
+  // The book, chapter and verse chosen name one place as a whole (the verse
+  // shown when the sheet opened, or a history entry): confirming keeps it,
+  // even where the verse-count table knows no such verse.
+  bool PlaceWhole = true;
+  // The book step shows books 67-84 (the open Bible holds some of them and
+  // "AP" was chosen) instead of 1-66.
+  bool ShowApocrypha = false;
   // Set when the page is left: the next paint starts again at the books.
   bool Restart = true;
   int GridStep = 1;  // 1 books, 2 chapters, 3 verses; below 1 counts as 1
