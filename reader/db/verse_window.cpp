@@ -852,10 +852,14 @@ bool GoToChapterRelative(int n) {
     KeepShownPlace(shown);
     GoToTarget();
   } else {
+    VerseRef recent[4];
+    std::memcpy(recent, readerState.RecentRefs, sizeof recent);
     GoToTarget();  // backward, or past the end of the text where the target wrapped to the start
     const VerseSlot& top = verseWindow.slots[0];
     bool landed = top.book == target.book && top.chapter == target.chapter;
     if (n < 0 && LineTextOpen() && (!landed || CurrentTop() == before)) {
+      // Back leads only to places reached.
+      std::memcpy(readerState.RecentRefs, recent, sizeof recent);
       // The text lacks the chapter asked for (it then shows the chapter that
       // follows it, or stays): step back chapter by chapter through what the
       // text holds.
