@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "reader/lang/morphology.h"
 #include "reader/app/core_reset.h"
@@ -646,18 +648,28 @@ int Bookmarks(int argc, char** argv) {
   ResetAllCoreState();
   SetMessageBoxHook(nullptr);
   const char* path = argv[2];
-  CVerseList list;
-  std::error_code error;
-  bool exists = std::filesystem::exists(std::filesystem::path(path), error);
-  if ((argc == 3 || exists) && !list.LoadFromFile(path)) return BookmarkFileMessage(35005);
-  if (argc == 5) {
+  bool adding = argc == 5;
+  VerseRef ref(1, 1, 1);
+  if (adding) {
     bool refOk = true;
     std::string reference = Utf8ToCp1252(argv[4], &refOk);
-    VerseRef ref(1, 1, 1);
     if (!refOk || !ParseReference(reference.c_str(), ref)) {
       std::cerr << "vellicor-db: \"" << argv[4] << "\" is not a reference the reader can go to\n";
       return 1;
     }
+  }
+  // An add reads, changes and writes the file under its lock, so that adds
+  // made at the same time by other programs are all kept.
+  std::optional<DeviceFileLock> lock;
+  if (adding) {
+    lock.emplace(path);
+    if (!lock->Held()) return BookmarkFileMessage(35006);
+  }
+  CVerseList list;
+  std::error_code error;
+  bool exists = std::filesystem::exists(std::filesystem::path(path), error);
+  if ((!adding || exists) && !list.LoadFromFile(path)) return BookmarkFileMessage(35005);
+  if (adding) {
     list.Add(ref);
     if (!list.SaveToFile(path)) return BookmarkFileMessage(35006);
   }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/files.h"
 
 #include "platform/device.h"
@@ -211,4 +213,19 @@ TEST_F(VerseListTest, SavingRefusesAReadOnlyFileAndWritesThroughALink) {
   struct stat st;
   ASSERT_EQ(lstat(dir.File("My Documents/link.bbkmk").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+}
+
+TEST_F(VerseListTest, BookmarkFileLinkedOutOfTheDeviceIsOpenedButNotSaved) {
+  TempDir outside;
+  const std::string bytes("\x01\x00\x2B\x03\x10", 5);
+  WriteFileBytes(outside.File("shared.bbkmk"), bytes);
+  ASSERT_EQ(symlink(outside.File("shared.bbkmk").c_str(), dir.File("My Documents/shared.bbkmk").c_str()), 0);
+  CVerseList list;
+  ASSERT_TRUE(list.LoadFromFile("\\My Documents\\shared.bbkmk"));
+  EXPECT_EQ(list.GetCount(), 1);
+  list.Add(VerseRef(1, 1, 1));
+  EXPECT_FALSE(list.SaveToFile("\\My Documents\\shared.bbkmk"));
+  EXPECT_TRUE(list.modified);
+  EXPECT_EQ(ReadFileBytes(outside.File("shared.bbkmk")), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), std::filesystem::directory_iterator()), 1);
 }
