@@ -105,7 +105,7 @@ TEST_F(InstallerTest, HugeProgramPathGivesABoxOfSensibleSize) {
   static_cast<CButton*>(dlg.GetDlgItem(IDC_INSTALL_NOW))->Click();
   ASSERT_EQ(Boxes().size(), 1u);
   const std::string& text = Boxes()[0].text;
-  EXPECT_EQ(Boxes()[0].caption, "File not found ...Woops...");
+  EXPECT_EQ(Boxes()[0].caption, "error 36 ...Woops...") << "the name is too long to be a file";
   EXPECT_LE(text.size(), 2100u);
   EXPECT_EQ(text.substr(0, dir_.path().size() + 1), "\"" + dir_.path());
   EXPECT_EQ(text.substr(text.size() - DescriptionPath().size()), DescriptionPath());
