@@ -356,6 +356,14 @@ DeviceFileLock::DeviceFileLock(const char* devicePath, int waitMs) {
   lock_.Acquire(FinalLinkTarget(host), waitMs);
 }
 
+void RemoveStaleDeviceTemporaries(const char* devicePath) {
+  std::string host;
+  if (!devicePath || !MapDevicePath(devicePath, &host) || LinkLeavesDevice(host)) return;
+  host = FinalLinkTarget(host);
+  HostFileLock lock;
+  if (lock.Acquire(host, 200)) RemoveStaleTemporaries(host);
+}
+
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
   std::string host;
   if (!devicePath || !MapDevicePath(devicePath, &host)) return false;

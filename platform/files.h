@@ -64,6 +64,11 @@ bool LinkLeavesDevice(const std::string& hostPath);
 // writer owns one.
 void RemoveStaleTemporaries(const std::string& hostTarget);
 
+// RemoveStaleTemporaries for a device file, under its lock (not waited for
+// long: a file some writer is busy with is left for later). Nothing for a link
+// leading out of the device. Called when a file we write is opened.
+void RemoveStaleDeviceTemporaries(const char* devicePath);
+
 // The exclusive advisory lock that every writer of a file holds while it
 // reads, changes and writes it: flock on ".<name>.lock" beside the file (the
 // file a link finally names). The lock file is removed when the lock is given

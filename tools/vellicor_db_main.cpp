@@ -61,7 +61,8 @@ const char kUsage[] =
     "      the reference, a tab and the verse (a word-index Bible: the results list), then \"found N\".\n"
     "  vellicor-db bookmarks FILE.bbkmk [--add REFERENCE]\n"
     "      Lists a bookmark file as the bookmarks page does, then \"N bookmarks\"; --add appends the\n"
-    "      reference (creating the file) and writes it as the page's Save File does.\n";
+    "      reference (creating the file) and writes it as the page's Save File does, under the file's\n"
+    "      lock: adds made at the same time are all kept.\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";

@@ -173,7 +173,9 @@ TEST_F(FilesTest, LinksOutOfTheDeviceAreReadButNeverWritten) {
   ASSERT_EQ(symlink(outside.File("notes.txt").c_str(), (root + "/bible.ini").c_str()), 0);
   ASSERT_EQ(symlink(outside.File("none.ini").c_str(), (root + "/dangling.ini").c_str()), 0);
   fs::create_directories(root + "/sub");
-  ASSERT_EQ(symlink("../../notes-rel.txt", (root + "/sub/relative.ini").c_str()), 0);
+  std::string relative = fs::relative(outside.File("rel.txt"), root + "/sub").string();
+  ASSERT_EQ(relative.rfind("../../", 0), 0u) << relative;
+  ASSERT_EQ(symlink(relative.c_str(), (root + "/sub/relative.ini").c_str()), 0);
 
   std::string contents;
   ASSERT_TRUE(ReadDeviceFile("bible.ini", &contents));
@@ -183,7 +185,6 @@ TEST_F(FilesTest, LinksOutOfTheDeviceAreReadButNeverWritten) {
   }
   EXPECT_EQ(ReadFileBytes(outside.File("notes.txt")), "my own notes\n");
   EXPECT_TRUE(Others(outside.path(), {"notes.txt"}).empty()) << "nothing is made beside the target";
-  EXPECT_FALSE(fs::exists(fs::path(root).parent_path() / "notes-rel.txt"));
   EXPECT_TRUE(Others(root, {"My Documents", "Windows", "bible.ini", "dangling.ini", "sub"}).empty());
   EXPECT_TRUE(fs::is_symlink(root + "/bible.ini"));
 
@@ -221,11 +222,18 @@ TEST_F(FilesTest, StaleTemporariesGoAtTheNextWrite) {
   size_t temps = 0;
   for (const std::string& name : Others(root, {})) temps += name.rfind(".bible.ini.tmp", 0) == 0;
   EXPECT_EQ(temps, 1u) << "each save removes what earlier ones left; the last killed one's stays";
+  // Opening the device (and a bookmark file) clears them too.
+  ASSERT_TRUE(ClaimDeviceRoot());
+  temps = 0;
+  for (const std::string& name : Others(root, {})) temps += name.rfind(".bible.ini.tmp", 0) == 0;
+  EXPECT_EQ(temps, 0u);
+  WriteFileBytes(root + "/.bible.ini.tmp222", "x");
   WriteFileBytes(root + "/.bible.ini.tmpnotours", "x");
   WriteFileBytes(root + "/.other.ini.tmp123456", "x");
 
   ASSERT_TRUE(WriteDeviceFileAtomic("bible.ini", "set x 1\n"));
-  EXPECT_EQ(Others(root, {"My Documents", "Windows", "bible.ini", ".bible.ini.tmpnotours", ".other.ini.tmp123456"}),
+  EXPECT_EQ(Others(root, {"My Documents", "Windows", ".vellicor.lock", "bible.ini", ".bible.ini.tmpnotours",
+                          ".other.ini.tmp123456"}),
             std::vector<std::string>{});
   ASSERT_TRUE(WriteDeviceFileAtomic("\\My Documents\\Bible\\marks.bbkmk", "\x00\x00"));
   EXPECT_EQ(Others(bible, {"marks.bbkmk"}), std::vector<std::string>{});
