@@ -7,9 +7,7 @@
 // characters) are written as hex(1).
 #include "platform/registry.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
