@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +251,8 @@ bool ClaimDeviceRoot(std::string* error) {
     return false;
   }
   claimFd = fd;
+  // The device is ours now: clear what killed saves of its script left.
+  RemoveStaleDeviceTemporaries("bible.ini");
   return true;
 }
 

@@ -7,13 +7,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <map>
 #include <random>
 
 #include "platform/codepage.h"
@@ -60,6 +66,45 @@ bool WriteAll(int fd, std::string_view data) {
   }
   return true;
 }
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path with every link and ".." resolved; for a file not made yet, its
+// folder resolved and its name kept.
+std::string ResolvedPath(const std::string& path) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string out = real;
+    free(real);
+    return out;
+  }
+  if (char* real = realpath(FolderOf(path).c_str(), nullptr)) {
+    std::string out = real;
+    free(real);
+    return (out == "/" ? "" : out) + "/" + NameOf(path);
+  }
+  std::error_code ec;
+  return std::filesystem::absolute(path, ec).lexically_normal().string();
+}
+
+// Locks this process holds, by lock file: a lock taken again nests.
+struct HeldLock {
+  int fd = -1;
+  int depth = 0;
+};
+std::map<std::string, HeldLock>& HeldLocks() {
+  static std::map<std::string, HeldLock> held;
+  return held;
+}
+
+constexpr int kWriteLockWaitMs = 5000;
 
 // Case-insensitive order, bytes breaking ties, so the list is stable.
 bool NameBefore(const std::string& a, const std::string& b) {
@@ -217,9 +262,116 @@ std::string FinalLinkTarget(const std::string& hostPath) {
 
 void SetAtomicWriteHook(AtomicWriteHook hook) { WriteHook() = std::move(hook); }
 
+bool LinkLeavesDevice(const std::string& hostPath) {
+  if (!HasDeviceRoot()) return false;
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  std::string root = ResolvedPath(DeviceRoot());
+  std::string target = ResolvedPath(FinalLinkTarget(hostPath));
+  if (root == "/") return false;
+  return target != root && target.compare(0, root.size() + 1, root + "/") != 0;
+}
+
+void RemoveStaleTemporaries(const std::string& hostTarget) {
+  std::string folder = FolderOf(hostTarget);
+  std::string prefix = "." + NameOf(hostTarget) + ".";
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  auto digits = [](std::string_view t) { return !t.empty() && t.find_first_not_of("0123456789") == t.npos; };
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = name.substr(prefix.size());  // "tmpNNN" or "damaged[-N].tmpNNN"
+    if (rest.substr(0, 7) == "damaged") {
+      rest.remove_prefix(7);
+      if (rest.substr(0, 1) == "-") rest.remove_prefix(std::min(rest.find('.'), rest.size()));
+      if (rest.substr(0, 1) != ".") continue;
+      rest.remove_prefix(1);
+    }
+    if (rest.substr(0, 3) == "tmp" && digits(rest.substr(3))) stale.emplace_back(name);
+  }
+  closedir(d);
+  for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
+}
+
+bool HostFileLock::Acquire(const std::string& hostTarget, int waitMs, std::string* why) {
+  Release();
+  std::string path = FolderOf(hostTarget) + "/." + NameOf(hostTarget) + ".lock";
+  auto fail = [&](const std::string& text) {
+    if (why) *why = text;
+    return false;
+  };
+  auto& held = HeldLocks();
+  if (auto it = held.find(path); it != held.end()) {
+    ++it->second.depth;
+    lockPath_ = path;
+    return true;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return fail("its lock file \"" + path + "\" cannot be made (" + strerror(errno) + ")");
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      if (err != EWOULDBLOCK && err != EINTR) {
+        close(fd);
+        return fail("it cannot be locked (" + std::string(strerror(err)) + ")");
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        close(fd);
+        return fail("another program keeps it locked");
+      }
+      usleep(5000);
+    }
+    // The holder before may have removed the lock file as it let go: a lock
+    // on a file no longer there guards nothing, so take the one there now.
+    struct stat mine, there;
+    if (fstat(fd, &mine) == 0 && stat(path.c_str(), &there) == 0 && mine.st_ino == there.st_ino &&
+        mine.st_dev == there.st_dev) {
+      held[path] = {fd, 1};
+      lockPath_ = path;
+      return true;
+    }
+    close(fd);
+  }
+}
+
+void HostFileLock::Release() {
+  if (lockPath_.empty()) return;
+  auto& held = HeldLocks();
+  auto it = held.find(lockPath_);
+  if (it != held.end() && --it->second.depth == 0) {
+    // Removed while still locked, so no one takes a lock on a file that goes.
+    unlink(lockPath_.c_str());
+    close(it->second.fd);
+    held.erase(it);
+  }
+  lockPath_.clear();
+}
+
+DeviceFileLock::DeviceFileLock(const char* devicePath, int waitMs) {
+  std::string host;
+  if (!devicePath || !MapDevicePath(devicePath, &host) || LinkLeavesDevice(host)) return;
+  lock_.Acquire(FinalLinkTarget(host), waitMs);
+}
+
+void RemoveStaleDeviceTemporaries(const char* devicePath) {
+  std::string host;
+  if (!devicePath || !MapDevicePath(devicePath, &host) || LinkLeavesDevice(host)) return;
+  host = FinalLinkTarget(host);
+  HostFileLock lock;
+  if (lock.Acquire(host, 200)) RemoveStaleTemporaries(host);
+}
+
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
   std::string host;
   if (!devicePath || !MapDevicePath(devicePath, &host)) return false;
+  // A link out of the device is only read: its target is someone else's file.
+  if (LinkLeavesDevice(host)) {
+    errno = EROFS;
+    return false;
+  }
   // Replace the file a link names, not the link; and leave a file that may
   // not be written (read-only, as the device's attribute) as it is, as
   // writing it in place would, even for a user who could rename over it.
@@ -228,6 +380,9 @@ bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
   if (stat(host.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(host.c_str(), W_OK) != 0) return false;
   }
+  HostFileLock lock;
+  if (!lock.Acquire(host, kWriteLockWaitMs)) return false;
+  RemoveStaleTemporaries(host);
   return WriteHostFileAtomic(host, data);
 }
 

@@ -35,8 +35,11 @@ class DeviceFile {
 bool ReadDeviceFile(const char* devicePath, std::string* contents, size_t maxBytes = 64u << 20);
 // Writes a temporary file beside the target, flushes it and renames it over
 // the target, so the old file stays whole when anything fails. A link is
-// followed to the file it names; a target that is not a regular file, or that
-// may not be written (read-only), is refused.
+// followed to the file it names when that file lies in the device (the user's
+// own arrangement); a link leading out of the device, a target that is not a
+// regular file, or one that may not be written (read-only), is refused. The
+// write holds the file's lock (DeviceFileLock) and first removes what
+// interrupted writes of the file left behind.
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data);
 bool DeviceFileExists(const char* devicePath);
 
@@ -48,6 +51,55 @@ bool WriteHostFileAtomic(const std::string& hostPath, std::string_view data, std
 // even when the last link points at nothing yet; the path itself when it is
 // not a link.
 std::string FinalLinkTarget(const std::string& hostPath);
+
+// Whether the host path is a symbolic link (of any depth) leading out of the
+// device folder: such a file is read as usual but never written through,
+// renamed over, or given a lock, damaged or temporary file beside its target.
+// False while no device root is set, and for a path that is not a link.
+bool LinkLeavesDevice(const std::string& hostPath);
+
+// Temporary files of a file's atomic writes (".<name>.tmpNNNNNN", also those of
+// its damaged copies ".<name>.damaged[-N].tmpNNNNNN") that interrupted writes
+// left beside it. Call it only while holding the file's lock, so that no live
+// writer owns one.
+void RemoveStaleTemporaries(const std::string& hostTarget);
+
+// RemoveStaleTemporaries for a device file, under its lock (not waited for
+// long: a file some writer is busy with is left for later). Nothing for a link
+// leading out of the device. Called when a file we write is opened.
+void RemoveStaleDeviceTemporaries(const char* devicePath);
+
+// The exclusive advisory lock that every writer of a file holds while it
+// reads, changes and writes it: flock on ".<name>.lock" beside the file (the
+// file a link finally names). The lock file is removed when the lock is given
+// up. Taking the lock of a file whose lock this process already holds nests.
+class HostFileLock {
+ public:
+  HostFileLock() = default;
+  ~HostFileLock() { Release(); }
+  HostFileLock(const HostFileLock&) = delete;
+  HostFileLock& operator=(const HostFileLock&) = delete;
+  // Waits up to waitMs for the lock. False, with *why saying why, when the
+  // lock file cannot be made or another program keeps the lock.
+  bool Acquire(const std::string& hostTarget, int waitMs, std::string* why = nullptr);
+  void Release();
+  bool Held() const { return !lockPath_.empty(); }
+
+ private:
+  std::string lockPath_;
+};
+
+// The lock of a device file, for a read-change-write of it (a bookmark file
+// that another program may add to). Not taken (Held() false) for a path that
+// names no file place, or a link leading out of the device.
+class DeviceFileLock {
+ public:
+  explicit DeviceFileLock(const char* devicePath, int waitMs = 10000);
+  bool Held() const { return lock_.Held(); }
+
+ private:
+  HostFileLock lock_;
+};
 
 // Test hook: called at each step of an atomic write. Returning false makes
 // that step fail as a full disk would; a test may also end the process there

@@ -28,7 +28,10 @@ enum : unsigned {
 
 enum { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
-// Shows a box and returns the button pressed (IDOK, IDYES, ...).
+// Shows a box and returns the button pressed (IDOK, IDYES, ...). A text of
+// more than 2,000 characters or 40 lines, and a caption of more than 200
+// characters, is cut in the middle (marked "…") before anything shows
+// it, hooks included: every box fits the screen.
 int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned type);
 void MessageBeep(unsigned type);
 

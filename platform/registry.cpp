@@ -7,9 +7,7 @@
 // characters) are written as hex(1).
 #include "platform/registry.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -505,6 +503,10 @@ bool RegistryFile::Save(std::string* error) const {
     if (error) *error = "The registry has no file to be saved to.";
     return false;
   }
+  if (LinkLeavesDevice(path_)) {
+    if (error) *error = "\"" + path_ + "\" is a link out of the device folder and is never written.";
+    return false;
+  }
   return WriteHostFileAtomic(FinalLinkTarget(path_), Serialize(), error);
 }
 
@@ -560,45 +562,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The lock every writer of the file takes: ".<name>.lock" beside it.
-std::string LockPathFor(const std::string& target) { return FolderOf(target) + "/." + NameOf(target) + ".lock"; }
-
-// An exclusive flock on the lock file, waited for a few seconds at most (a
-// writer holds it only while it saves), released when the object goes.
-class FileLock {
- public:
-  ~FileLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Acquire(const std::string& lockPath, int waitMs, std::string* why) {
-    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-      *why = "its lock file \"" + lockPath + "\" cannot be made (" + strerror(errno) + ")";
-      return false;
-    }
-    for (int waited = 0;; waited += 10) {
-      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        *why = "it cannot be locked (" + std::string(strerror(errno)) + ")";
-        return false;
-      }
-      if (waited >= waitMs) {
-        *why = "another program keeps it locked";
-        return false;
-      }
-      usleep(10000);
-    }
-  }
-
- private:
-  int fd_ = -1;
-};
-
 constexpr int kSaveLockWaitMs = 3000;
 
 // Whether files can be made and renamed in `folder`. A folder that no one may
@@ -615,32 +578,6 @@ bool FolderWritable(const std::string& folder, std::string* why) {
     return false;
   }
   return true;
-}
-
-// Temporary files of the file's atomic writes (".registry.reg.tmp123456", also
-// those of its damaged copies) that an interrupted save left behind. Called
-// while holding the lock, so no live writer owns one.
-void RemoveStaleTemporaries(const std::string& target) {
-  std::string folder = FolderOf(target);
-  std::string prefix = "." + NameOf(target) + ".";
-  DIR* d = opendir(folder.c_str());
-  if (!d) return;
-  std::vector<std::string> stale;
-  auto digits = [](std::string_view t) { return !t.empty() && t.find_first_not_of("0123456789") == t.npos; };
-  while (dirent* e = readdir(d)) {
-    std::string_view name = e->d_name;
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view rest = name.substr(prefix.size());  // "tmpNNN" or "damaged[-N].tmpNNN"
-    if (rest.substr(0, 7) == "damaged") {
-      rest.remove_prefix(7);
-      if (rest.substr(0, 1) == "-") rest.remove_prefix(std::min(rest.find('.'), rest.size()));
-      if (rest.substr(0, 1) != ".") continue;
-      rest.remove_prefix(1);
-    }
-    if (rest.substr(0, 3) == "tmp" && digits(rest.substr(3))) stale.emplace_back(name);
-  }
-  closedir(d);
-  for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
 // Copies a damaged file's text to the first free "<file>.damaged" name; the
@@ -662,6 +599,12 @@ bool KeepDamagedCopy(const std::string& target, const std::string& text, std::st
 }
 
 std::string LinesText(size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
+
+// The one short text that tells of a damaged file and the lines skipped.
+std::string DamagedNote(const std::string& path, size_t skipped) {
+  return "\"" + path + "\" is damaged: " + LinesText(skipped) + " could not be read and " +
+         (skipped == 1 ? "was" : "were") + " skipped.";
+}
 
 // Applies one change to `reg`; true when that changed anything.
 bool ApplyChange(RegistryFile& reg, const Change& c) {
@@ -702,11 +645,17 @@ void RecordChange(Change change) {
 }
 
 // Reads the file as it is now, applies this run's changes and writes it back,
-// all under the lock. On success the profile holds the file as written.
-bool MergeIntoFile(Profile& p, std::string* why) {
+// all under the lock. On success the profile holds the file as written. A
+// file damaged since it was last read is copied aside first, and *notice
+// then says so, as the opening would.
+bool MergeIntoFile(Profile& p, std::string* why, std::string* notice) {
   std::string target = FinalLinkTarget(p.registry.Path());
-  FileLock lock;
-  if (!lock.Acquire(LockPathFor(target), kSaveLockWaitMs, why)) return false;
+  if (LinkLeavesDevice(p.registry.Path())) {
+    *why = "it is a link to \"" + target + "\", outside the device folder, which is never written";
+    return false;
+  }
+  HostFileLock lock;
+  if (!lock.Acquire(target, kSaveLockWaitMs, why)) return false;
 
   struct stat st;
   if (stat(target.c_str(), &st) == 0) {
@@ -736,6 +685,7 @@ bool MergeIntoFile(Profile& p, std::string* why) {
         return false;
       }
       p.keptDamagedText = text;
+      *notice = DamagedNote(p.registry.Path(), disk.SkippedLines()) + " The damaged file was kept as \"" + kept + "\".";
     }
     if (!WriteHostFileAtomic(target, disk.Serialize(), why)) {
       // The error names the file; the message names it already.
@@ -762,8 +712,11 @@ bool SaveProfile() {
   }
   if (p.readOnly) return false;
   if (p.pending.empty()) return true;
-  std::string why;
-  if (MergeIntoFile(p, &why)) return true;
+  std::string why, notice;
+  if (MergeIntoFile(p, &why, &notice)) {
+    if (!notice.empty()) MessageBox(Utf8ToWide(notice), L"Vellicor", MB_OK | MB_ICONEXCLAMATION);
+    return true;
+  }
   if (!p.failureReported) {
     p.failureReported = true;
     std::string text = "Bookmarks and settings could not be saved in \"" + p.registry.Path() + "\": " + why +
@@ -812,15 +765,20 @@ void SetProfileFile(const std::string& hostPath) {
 
   std::string target = FinalLinkTarget(hostPath);
   std::string folder = FolderOf(target), why;
-  p.readOnly = !FolderWritable(folder, &why);
-  if (p.readOnly) {
+  bool linkOut = LinkLeavesDevice(hostPath);
+  p.readOnly = linkOut || !FolderWritable(folder, &why);
+  if (linkOut) {
+    // Someone else's file: read, but never written, locked or copied beside.
+    p.problems = "\"" + hostPath + "\" is a link to \"" + target + "\", outside the device folder, so it is " +
+                 "only read: bookmarks and settings changed now are not saved.";
+  } else if (p.readOnly) {
     p.problems = "The folder \"" + folder + "\" cannot be written (" + why + "), so \"" + hostPath +
                  "\" is opened read-only: bookmarks and settings changed now are not saved.";
   }
   // Held while the file is read and a damaged one copied aside, so that no
   // writer is half-way through; without it, nothing is removed or copied.
-  FileLock lock;
-  bool locked = !p.readOnly && lock.Acquire(LockPathFor(target), 500, &why);
+  HostFileLock lock;
+  bool locked = !p.readOnly && lock.Acquire(target, 500, &why);
   if (locked) RemoveStaleTemporaries(target);
 
   std::string text;
@@ -830,9 +788,7 @@ void SetProfileFile(const std::string& hostPath) {
     return;
   }
   if (p.registry.Parse(text)) return;
-  size_t skipped = p.registry.SkippedLines();
-  std::string note = "\"" + hostPath + "\" is damaged: " + LinesText(skipped) + " could not be read and " +
-                     (skipped == 1 ? "was" : "were") + " skipped.";
+  std::string note = DamagedNote(hostPath, p.registry.SkippedLines());
   std::string kept;
   if (p.readOnly) {
     p.problems = note + " " + p.problems;

@@ -47,7 +47,8 @@ class RegistryFile {
   // false and describes each bad line in *problems.
   bool Load(const std::string& hostPath, std::string* problems = nullptr);
   // Writes the whole registry atomically to the path given to Load (or SetPath);
-  // a path that is a symbolic link is written through to its target.
+  // a path that is a symbolic link is written through to its target, unless
+  // it leads out of the device folder (then nothing is written).
   bool Save(std::string* error = nullptr) const;
   void SetPath(const std::string& hostPath) { path_ = hostPath; }
   const std::string& Path() const { return path_; }
@@ -99,8 +100,11 @@ bool SameRegValue(const RegValue& a, const RegValue& b);
 // ".<file>.lock" beside it) the file is read, the changes are applied, and the
 // result is written to a temporary file ".<file>.tmpNNNNNN" that is renamed
 // over it. A file that is a symbolic link is written through to its target,
-// and the file's permissions are kept. Temporary files left by an interrupted
-// save are removed when the file is opened.
+// and the file's permissions are kept; a link leading out of the device folder
+// is only read (the file opens read-only, and its text says so). Temporary
+// files left by an interrupted save are removed when the file is opened. A
+// save that finds the file damaged by someone else copies it aside first and
+// tells the person once, as the opening does.
 void SetProfileFile(const std::string& hostPath);
 void SetRegistryKey(const char* company);       // "Cedarfold Bible Software"
 void SetProfileApplication(const char* appName);  // "Vellicor"

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "reader/lang/morphology.h"
 #include "reader/app/core_reset.h"
@@ -59,7 +61,8 @@ const char kUsage[] =
     "      the reference, a tab and the verse (a word-index Bible: the results list), then \"found N\".\n"
     "  vellicor-db bookmarks FILE.bbkmk [--add REFERENCE]\n"
     "      Lists a bookmark file as the bookmarks page does, then \"N bookmarks\"; --add appends the\n"
-    "      reference (creating the file) and writes it as the page's Save File does.\n";
+    "      reference (creating the file) and writes it as the page's Save File does, under the file's\n"
+    "      lock: adds made at the same time are all kept.\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "vellicor-db: " << problem << "\n";
@@ -646,18 +649,28 @@ int Bookmarks(int argc, char** argv) {
   ResetAllCoreState();
   SetMessageBoxHook(nullptr);
   const char* path = argv[2];
-  CVerseList list;
-  std::error_code error;
-  bool exists = std::filesystem::exists(std::filesystem::path(path), error);
-  if ((argc == 3 || exists) && !list.LoadFromFile(path)) return BookmarkFileMessage(35005);
-  if (argc == 5) {
+  bool adding = argc == 5;
+  VerseRef ref(1, 1, 1);
+  if (adding) {
     bool refOk = true;
     std::string reference = Utf8ToCp1252(argv[4], &refOk);
-    VerseRef ref(1, 1, 1);
     if (!refOk || !ParseReference(reference.c_str(), ref)) {
       std::cerr << "vellicor-db: \"" << argv[4] << "\" is not a reference the reader can go to\n";
       return 1;
     }
+  }
+  // An add reads, changes and writes the file under its lock, so that adds
+  // made at the same time by other programs are all kept.
+  std::optional<DeviceFileLock> lock;
+  if (adding) {
+    lock.emplace(path);
+    if (!lock->Held()) return BookmarkFileMessage(35006);
+  }
+  CVerseList list;
+  std::error_code error;
+  bool exists = std::filesystem::exists(std::filesystem::path(path), error);
+  if ((!adding || exists) && !list.LoadFromFile(path)) return BookmarkFileMessage(35005);
+  if (adding) {
     list.Add(ref);
     if (!list.SaveToFile(path)) return BookmarkFileMessage(35006);
   }

@@ -124,6 +124,7 @@ bool CVerseList::LoadFromFile(const char* path) {
   FromBlob(bytes.data(), bytes.size());
   // The list is now what the file holds, whatever a stray last byte says.
   modified = false;
+  RemoveStaleDeviceTemporaries(path);
   return true;
 }
 

@@ -33,8 +33,9 @@ class CVerseList {
   void SaveToSettings(const char* key) const;
   void LoadFromSettings(const char* key);
   // Device paths. The file is written beside the target and renamed over it,
-  // so a failed save (also to a read-only file) leaves the old file, filePath
-  // and modified as they were.
+  // under the file's lock, so a failed save (also to a read-only file, or to a
+  // link leading out of the device, which is only read) leaves the old file,
+  // filePath and modified as they were.
   bool SaveToFile(const char* path);
   // Replaces the entries by the file's and clears modified. A failed load
   // (no file, an empty one, one not read whole) keeps the entries; filePath

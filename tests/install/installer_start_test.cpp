@@ -93,6 +93,24 @@ TEST_F(InstallerTest, ProgramThatCannotStartShowsTheCommandLine) {
   }
 }
 
+// A program path of any length in the desktop registry gives a box of a
+// sensible size: the text is cut in the middle, keeping its start and its end.
+TEST_F(InstallerTest, HugeProgramPathGivesABoxOfSensibleSize) {
+  StartForReal();
+  WriteDescriptionFile();
+  std::string program = dir_.File("gone/" + std::string(100000, 'p') + "/CEAPPMGR.EXE");
+  SetAppPath(0, program);
+  CInstallDlg dlg(registry_);
+  ASSERT_TRUE(dlg.Create());
+  static_cast<CButton*>(dlg.GetDlgItem(IDC_INSTALL_NOW))->Click();
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string& text = Boxes()[0].text;
+  EXPECT_EQ(Boxes()[0].caption, "error 36 ...Woops...") << "the name is too long to be a file";
+  EXPECT_LE(text.size(), 2100u);
+  EXPECT_EQ(text.substr(0, dir_.path().size() + 1), "\"" + dir_.path());
+  EXPECT_EQ(text.substr(text.size() - DescriptionPath().size()), DescriptionPath());
+}
+
 TEST(InstallerProgram, VersionInformationKeepsItsNames) {
   int status = -1;
   std::string out = RunAndRead(std::string("'") + VELLICOR_INSTALL_PROGRAM + "' --version", &status);

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/files.h"
 
 #include "platform/device.h"
@@ -211,4 +214,33 @@ TEST_F(VerseListTest, SavingRefusesAReadOnlyFileAndWritesThroughALink) {
   struct stat st;
   ASSERT_EQ(lstat(dir.File("My Documents/link.bbkmk").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+}
+
+TEST_F(VerseListTest, OpeningABookmarkFileClearsWhatKilledSavesLeft) {
+  std::string folder = dir.File("My Documents");
+  ASSERT_TRUE(ThreeBookmarks().SaveToFile("\\My Documents\\marks.bbkmk"));
+  WriteFileBytes(folder + "/.marks.bbkmk.tmp123456", std::string(2 << 20, '\x01'));
+  WriteFileBytes(folder + "/.marks.bbkmk.tmp7", "\x01");
+  CVerseList list;
+  ASSERT_TRUE(list.LoadFromFile("\\My Documents\\marks.bbkmk"));
+  EXPECT_EQ(list.GetCount(), 3);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bible", "marks.bbkmk"}));
+}
+
+TEST_F(VerseListTest, BookmarkFileLinkedOutOfTheDeviceIsOpenedButNotSaved) {
+  TempDir outside;
+  const std::string bytes("\x01\x00\x2B\x03\x10", 5);
+  WriteFileBytes(outside.File("shared.bbkmk"), bytes);
+  ASSERT_EQ(symlink(outside.File("shared.bbkmk").c_str(), dir.File("My Documents/shared.bbkmk").c_str()), 0);
+  CVerseList list;
+  ASSERT_TRUE(list.LoadFromFile("\\My Documents\\shared.bbkmk"));
+  EXPECT_EQ(list.GetCount(), 1);
+  list.Add(VerseRef(1, 1, 1));
+  EXPECT_FALSE(list.SaveToFile("\\My Documents\\shared.bbkmk"));
+  EXPECT_TRUE(list.modified);
+  EXPECT_EQ(ReadFileBytes(outside.File("shared.bbkmk")), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), std::filesystem::directory_iterator()), 1);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,6 +158,85 @@ TEST_F(FilesTest, BibleProjectListing) {
   }
   fs::remove_all(root + "/My Documents");
   EXPECT_TRUE(ListBibleProjectFiles().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the device that is a link leading out of the device folder is read
+// but never written through, renamed over or given a file beside its target;
+// a link that stays inside the device is written through.
+TEST_F(FilesTest, LinksOutOfTheDeviceAreReadButNeverWritten) {
+  TempDir outside;
+  WriteFileBytes(outside.File("notes.txt"), "my own notes\n");
+  ASSERT_EQ(symlink(outside.File("notes.txt").c_str(), (root + "/bible.ini").c_str()), 0);
+  ASSERT_EQ(symlink(outside.File("none.ini").c_str(), (root + "/dangling.ini").c_str()), 0);
+  fs::create_directories(root + "/sub");
+  std::string relative = fs::relative(outside.File("rel.txt"), root + "/sub").string();
+  ASSERT_EQ(relative.rfind("../../", 0), 0u) << relative;
+  ASSERT_EQ(symlink(relative.c_str(), (root + "/sub/relative.ini").c_str()), 0);
+
+  std::string contents;
+  ASSERT_TRUE(ReadDeviceFile("bible.ini", &contents));
+  EXPECT_EQ(contents, "my own notes\n");
+  for (const char* name : {"bible.ini", "dangling.ini", "\\sub\\relative.ini"}) {
+    EXPECT_FALSE(WriteDeviceFileAtomic(name, "set x 1\n")) << name;
+  }
+  EXPECT_EQ(ReadFileBytes(outside.File("notes.txt")), "my own notes\n");
+  EXPECT_TRUE(Others(outside.path(), {"notes.txt"}).empty()) << "nothing is made beside the target";
+  EXPECT_TRUE(Others(root, {"My Documents", "Windows", "bible.ini", "dangling.ini", "sub"}).empty());
+  EXPECT_TRUE(fs::is_symlink(root + "/bible.ini"));
+
+  // Inside the device the link is the user's own arrangement: written through.
+  WriteFileBytes(root + "/sub/real.ini", "old");
+  ASSERT_EQ(symlink("sub/real.ini", (root + "/inside.ini").c_str()), 0);
+  ASSERT_TRUE(WriteDeviceFileAtomic("inside.ini", "new"));
+  EXPECT_EQ(ReadFileBytes(root + "/sub/real.ini"), "new");
+  EXPECT_TRUE(fs::is_symlink(root + "/inside.ini"));
+}
+
+// What interrupted writes of any file leave behind (".NAME.tmpNNNNNN") goes at
+// the file's next write; other files that merely look alike stay.
+TEST_F(FilesTest, StaleTemporariesGoAtTheNextWrite) {
+  std::string bible = root + "/My Documents/Bible";
+  for (int k = 0; k < 5; ++k) {
+    WriteFileBytes(root + "/.bible.ini.tmp" + std::to_string(100000 + k), "set x");
+    WriteFileBytes(bible + "/.marks.bbkmk.tmp" + std::to_string(k), std::string(3 << 20, '\x01'));
+  }
+  for (int k = 0; k < 6; ++k) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SetAtomicWriteHook([](AtomicWriteStep step) {
+        if (step == AtomicWriteStep::kWritten) _exit(0);
+        return true;
+      });
+      WriteDeviceFileAtomic(k % 2 ? "bible.ini" : "\\My Documents\\Bible\\marks.bbkmk", std::string(100000, 'x'));
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  size_t temps = 0;
+  for (const std::string& name : Others(root, {})) temps += name.rfind(".bible.ini.tmp", 0) == 0;
+  EXPECT_EQ(temps, 1u) << "each save removes what earlier ones left; the last killed one's stays";
+  // Opening the device (and a bookmark file) clears them too.
+  ASSERT_TRUE(ClaimDeviceRoot());
+  temps = 0;
+  for (const std::string& name : Others(root, {})) temps += name.rfind(".bible.ini.tmp", 0) == 0;
+  EXPECT_EQ(temps, 0u);
+  WriteFileBytes(root + "/.bible.ini.tmp222", "x");
+  WriteFileBytes(root + "/.bible.ini.tmpnotours", "x");
+  WriteFileBytes(root + "/.other.ini.tmp123456", "x");
+
+  ASSERT_TRUE(WriteDeviceFileAtomic("bible.ini", "set x 1\n"));
+  EXPECT_EQ(Others(root, {"My Documents", "Windows", ".vellicor.lock", "bible.ini", ".bible.ini.tmpnotours",
+                          ".other.ini.tmp123456"}),
+            std::vector<std::string>{});
+  ASSERT_TRUE(WriteDeviceFileAtomic("\\My Documents\\Bible\\marks.bbkmk", "\x00\x00"));
+  EXPECT_EQ(Others(bible, {"marks.bbkmk"}), std::vector<std::string>{});
 }
 
 }  // namespace

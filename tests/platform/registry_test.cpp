@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/device.h"
 #include "platform/files.h"
 #include "support/test_support.h"
 
@@ -490,6 +491,76 @@ TEST_F(ProfileTest, InterruptedSaveNeverLeavesAHalfWrittenFile) {
   EXPECT_FALSE(fs::exists(dir.File(".registry.reg.damaged-2.tmp123")));
   EXPECT_TRUE(fs::exists(dir.File(".registry.reg.tmpnotours")));
   EXPECT_TRUE(fs::exists(dir.File("other.reg.tmp123456")));
+}
+
+}  // namespace
+
+namespace {
+
+// A hand edit with a bad line made while the reader runs: the save copies the
+// file aside before writing it without that line, and says so once, as the
+// opening does.
+TEST_F(ProfileTest, DamageMadeWhileRunningIsToldOnceAtTheSave) {
+  MessageRecorder recorder;
+  std::string path = dir.File("registry.reg");
+  WriteFileBytes(path, "REGEDIT4\n\n[" + kSettings + "]\n\"Book\"=dword:00000001\n");
+  SetProfileFile(path);
+  EXPECT_EQ(ProfileLoadProblems(), "");
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 2));
+  std::string edited = ReadFileBytes(path) + "\"MyNote\"=\"remember Romans 8\n";
+  WriteFileBytes(path, edited);
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 3));
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  const std::string& told = recorder.boxes[0].text;
+  EXPECT_NE(told.find("1 line could not be read and was skipped"), std::string::npos) << told;
+  EXPECT_NE(told.find("\"" + path + ".damaged\""), std::string::npos) << told;
+  EXPECT_EQ(ReadFileBytes(path + ".damaged"), edited) << "the user's line is kept";
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 4));
+  EXPECT_EQ(recorder.boxes.size(), 1u) << "told once";
+}
+
+// In a device, a registry.reg that is a link leading out of the device folder
+// is read but never written, and nothing is made beside its target, however
+// often the reader starts; a link that stays inside is written through.
+TEST_F(ProfileTest, LinkOutOfTheDeviceIsOnlyRead) {
+  MessageRecorder recorder;
+  TempDir device, outside;
+  ASSERT_TRUE(SetDeviceRoot(device.path()));
+  std::string link = DeviceRoot() + "/registry.reg";
+  for (const std::string& notes : {std::string("my notes\nnot a registry\n"),
+                                  "REGEDIT4\n[" + kSettings + "]\n\"Book\"=dword:00000007\n"}) {
+    WriteFileBytes(outside.File("notes.txt"), notes);
+    fs::remove(link);
+    fs::create_symlink(outside.File("notes.txt"), link);
+    for (int start = 0; start < 3; ++start) {
+      SetProfileFile(link);
+      EXPECT_TRUE(ProfileReadOnly());
+      EXPECT_NE(ProfileLoadProblems().find("outside the device folder"), std::string::npos) << ProfileLoadProblems();
+      EXPECT_FALSE(WriteProfileInt("Settings", "Verse", 16));
+      EXPECT_EQ(GetProfileInt("Settings", "Verse", 1), 16);
+    }
+    EXPECT_EQ(GetProfileInt("Settings", "Book", 1), notes[0] == 'R' ? 7 : 1);
+    EXPECT_EQ(ReadFileBytes(outside.File("notes.txt")), notes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+  }
+  EXPECT_TRUE(recorder.boxes.empty()) << "the opening text says it";
+
+  // A link made while the reader runs: the save refuses, once told.
+  WriteFileBytes(DeviceRoot() + "/real.reg", "REGEDIT4\n");
+  fs::remove(link);
+  fs::create_symlink("real.reg", link);
+  SetProfileFile(link);
+  EXPECT_FALSE(ProfileReadOnly());
+  ASSERT_TRUE(WriteProfileInt("Settings", "Book", 43));
+  EXPECT_NE(ReadFileBytes(DeviceRoot() + "/real.reg").find("dword:0000002b"), std::string::npos);
+  fs::remove(link);
+  fs::create_symlink(outside.File("notes.txt"), link);
+  EXPECT_FALSE(WriteProfileInt("Settings", "Book", 44));
+  EXPECT_FALSE(WriteProfileInt("Settings", "Book", 45));
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_NE(recorder.boxes[0].text.find("outside the device folder"), std::string::npos) << recorder.boxes[0].text;
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+  ClearDeviceRoot();
 }
 
 }  // namespace

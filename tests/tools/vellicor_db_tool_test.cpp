@@ -317,6 +317,30 @@ TEST(VellicorDbTool, BookmarksAddsAndListsAsThePageDoes) {
   EXPECT_EQ(ReadFileBytes(dir.File("empty.bbkmk")), "");
 }
 
+// Twenty adds started at once on one file: each reads, changes and writes the
+// file under its lock, so every bookmark is kept.
+TEST(VellicorDbTool, BookmarksAddedAtOnceAreAllKept) {
+  TempDir dir;
+  std::string file = dir.File("marks.bbkmk");
+  std::string command = "for c in $(seq 1 20); do ( timeout 60 '" + std::string(VELLICOR_DB_TOOL) + "' bookmarks " +
+                        Quote(file) + " --add \"Gen $c:1\" >/dev/null 2>&1; echo $? >" + Quote(dir.File("status")) +
+                        ".$c ) & done; wait";
+  ASSERT_EQ(RunCommand(command).status, 0);
+  for (int c = 1; c <= 20; ++c) EXPECT_EQ(ReadFileBytes(dir.File("status." + std::to_string(c))), "0\n") << c;
+  std::string bytes = ReadFileBytes(file);
+  ASSERT_EQ(bytes.size(), 2u + 3 * 20) << "every add is kept";
+  std::vector<int> chapters;
+  for (size_t at = 2; at < bytes.size(); at += 3) chapters.push_back(static_cast<unsigned char>(bytes[at + 1]));
+  std::sort(chapters.begin(), chapters.end());
+  for (int c = 1; c <= 20; ++c) EXPECT_EQ(chapters[static_cast<size_t>(c - 1)], c);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = e.path().filename().string();
+    if (name != "marks.bbkmk" && name.rfind("status.", 0) != 0) left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{}) << "no lock or temporary file stays";
+}
+
 TEST(VellicorDbTool, BookmarksAddRefusalsLeaveTheFile) {
   TempDir dir;
   std::string file = dir.File("marks.bbkmk");
