@@ -333,12 +333,21 @@ std::string FindHelpPage(const std::wstring& name) {
   if (file.empty() || file == L"." || file == L".." || !qApp) return {};
   const QString dir = QCoreApplication::applicationDirPath();
   // Beside the program in the build tree (a test program sits one folder
-  // further down), or in the installed data folder. A device's own copy is
-  // never used: the page is the program's.
+  // further down), or in the installed data folder; else the device's own
+  // copy in its Windows folder: a plain file, never a link that could hand
+  // another file to the desktop's opener.
   const QString places[] = {dir + "/help", dir + "/../help", dir + "/../share/vellicor/help"};
   for (const QString& place : places) {
     QFileInfo page(QDir(place), ToQString(file));
     if (page.isFile()) return QDir::cleanPath(page.absoluteFilePath()).toStdString();
+  }
+  std::string onDevice;
+  if (HasDeviceRoot() && MapDevicePath("\\Windows\\" + WideToCp1252(file), &onDevice)) {
+    QFileInfo page(QString::fromStdString(onDevice));
+    QString root = QFileInfo(QString::fromStdString(DeviceRoot())).canonicalFilePath();
+    if (page.isFile() && !page.isSymLink() && !root.isEmpty() && page.canonicalFilePath().startsWith(root + "/")) {
+      return onDevice;
+    }
   }
   return {};
 }

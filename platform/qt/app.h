@@ -94,7 +94,8 @@ ProgramStartHook SetProgramStartHook(ProgramStartHook hook);
 // The host path of a help page shipped with the program, by file name (a
 // folder in front of it is ignored): in "help" beside the program (the build
 // tree; a test program looks one folder up) or in the installed
-// "share/vellicor/help"; never a device's copy. "" when there is none.
+// "share/vellicor/help"; else the device's copy in its Windows folder (a
+// plain file, not a link). "" when there is none.
 std::string FindHelpPage(const std::wstring& name);
 // Test hook: sees the document the help viewer would open on the desktop
 // (a host path), instead of opening it; its answer is the start's result.
