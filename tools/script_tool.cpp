@@ -20,7 +20,8 @@
 
 const char kScriptToolUsage[] =
     "  vellicor-db script FILE.ini [--device DIR]\n"
-    "      Runs a start-up script as the reader would (nothing is started or written): window commands,\n"
+    "      Runs a start-up script as the reader would, from the settings the reader starts with on the\n"
+    "      device (its registry.reg, else the defaults; nothing is started or written): window commands,\n"
     "      menus, key bindings and programs are listed as they happen (\"post ID\", \"menu ...\", \"key ...\",\n"
     "      \"run ...\"), message boxes go to standard error, and the settings follow, one \"name=value\" a\n"
     "      line. Bare names (bible.ini, commands files) and device paths resolve in the device DIR, by\n"
