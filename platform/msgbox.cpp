@@ -68,6 +68,7 @@ std::wstring FitBoxText(const std::wstring& text) {
 }
 
 int onceDepth = 0;
+int showingDepth = 0;  // boxes open now
 std::set<std::pair<std::wstring, std::wstring>>& ShownOnce() {
   static std::set<std::pair<std::wstring, std::wstring>> shown;
   return shown;
@@ -96,10 +97,16 @@ int FirstButton(unsigned type) {
 int MessageBox(const std::wstring& fullText, const std::wstring& fullCaption, unsigned type) {
   std::wstring text = FitBoxText(fullText), caption = CutMiddle(fullCaption, kMaxCaptionChars);
   if (onceDepth > 0 && !ShownOnce().emplace(text, caption).second) return FirstButton(type);
+  struct Showing {
+    Showing() { ++showingDepth; }
+    ~Showing() { --showingDepth; }
+  } showing;
   if (BoxHook()) return BoxHook()(text, caption, type);
   std::fprintf(stderr, "%s | %s\n", OneLine(caption).c_str(), OneLine(text).c_str());
   return FirstButton(type);
 }
+
+bool MessageBoxShowing() { return showingDepth > 0; }
 
 void MessageBeep(unsigned type) {
   if (BeepHookRef()) BeepHookRef()(type);

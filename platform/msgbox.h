@@ -24,6 +24,7 @@ enum : unsigned {
   MB_ICONASTERISK = 0x40,
   MB_ICONINFORMATION = 0x40,
   MB_BUTTONMASK = 0xF,
+  MB_DEFBUTTON2 = 0x100,  // the second button is the default (Enter)
 };
 
 enum { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
@@ -37,6 +38,10 @@ void MessageBeep(unsigned type);
 
 using MessageBoxHook = std::function<int(const std::wstring& text, const std::wstring& caption, unsigned type)>;
 using BeepHook = std::function<void(unsigned type)>;
+
+// Whether a box is being shown now (a window command must not open another
+// window over it).
+bool MessageBoxShowing();
 
 // Each returns the hook it replaces; an empty hook restores the default.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);

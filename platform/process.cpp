@@ -2,12 +2,18 @@
 // result, so the error is exact and nothing is left half-started.
 #include "platform/process.h"
 
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
+
+#include "platform/device.h"
 
 extern char** environ;
 
@@ -18,7 +24,67 @@ StartProgramHook& Hook() {
   return hook;
 }
 
+// The path with every link and "." or ".." resolved; "" when it does not exist.
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (!realpath(path.c_str(), resolved)) return {};
+  return resolved;
+}
+
+bool Inside(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  if (folder == "/") return true;
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+bool Runnable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+bool FindDeviceProgram(const std::string& deviceProgram, std::string* hostPath, int* error) {
+  int ignored = 0;
+  int& e = error ? *error : ignored;
+  e = ENOENT;
+  if (deviceProgram.empty() || deviceProgram.find('\0') != std::string::npos) return false;
+  const bool bare = deviceProgram.find_first_of("\\/") == std::string::npos && deviceProgram != "." &&
+                    deviceProgram != "..";
+  std::string mapped;
+  struct stat st;
+  if (HasDeviceRoot() && MapDevicePath(deviceProgram, &mapped) && lstat(mapped.c_str(), &st) == 0) {
+    // The device holds this name: it runs from the device or not at all.
+    std::string real = RealPath(mapped);
+    if (real.empty()) return false;  // a link to nothing
+    if (!Inside(real, RealPath(DeviceRoot())) || !Runnable(real)) {
+      e = EACCES;
+      return false;
+    }
+    if (hostPath) *hostPath = real;
+    e = 0;
+    return true;
+  }
+  if (!bare) return false;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    start = end + 1;
+    // An empty or relative entry would name the current folder, which may be
+    // the device's.
+    if (folder.empty() || folder[0] != '/') continue;
+    std::string candidate = folder + (folder.back() == '/' ? "" : "/") + deviceProgram;
+    if (!Runnable(candidate)) continue;
+    if (hostPath) *hostPath = candidate;
+    e = 0;
+    return true;
+  }
+  return false;
+}
 
 StartProgramHook SetStartProgramHook(StartProgramHook hook) {
   StartProgramHook old = std::move(Hook());

@@ -10,7 +10,9 @@
 
 #include "platform/codepage.h"
 #include "platform/device.h"
+#include "platform/registry.h"
 #include "reader/app/core_reset.h"
+#include "reader/app/start_settings.h"
 #include "reader/db/companion.h"
 #include "reader/db/daily_plan.h"
 #include "reader/script/recording_host.h"
@@ -18,7 +20,8 @@
 
 const char kScriptToolUsage[] =
     "  vellicor-db script FILE.ini [--device DIR]\n"
-    "      Runs a start-up script as the reader would (nothing is started or written): window commands,\n"
+    "      Runs a start-up script as the reader would, from the settings the reader starts with on the\n"
+    "      device (its registry.reg, else the defaults; nothing is started or written): window commands,\n"
     "      menus, key bindings and programs are listed as they happen (\"post ID\", \"menu ...\", \"key ...\",\n"
     "      \"run ...\"), message boxes go to standard error, and the settings follow, one \"name=value\" a\n"
     "      line. Bare names (bible.ini, commands files) and device paths resolve in the device DIR, by\n"
@@ -31,6 +34,24 @@ namespace {
 int Problem(const std::string& text) {
   std::cerr << "vellicor-db: " << text << "\n";
   return 2;
+}
+
+// The device's settings as the reader reads them at start-up, held in memory
+// only: the checker writes nothing into the device (no lock file, no copy of
+// a damaged registry).
+void ReadDeviceSettings(const std::string& root) {
+  ResetProfile();
+  RegistryFile registry;
+  std::string problems;
+  if (!registry.Load(root + "/registry.reg", &problems) && !problems.empty()) {
+    std::cerr << "vellicor-db: " << root << "/registry.reg: " << problems << "\n";
+  }
+  const std::string key = "HKEY_CURRENT_USER\\Software\\Cedarfold Bible Software\\Vellicor\\Settings";
+  for (const auto& [name, value] : registry.Values(key)) {
+    std::string entry = Utf8ToCp1252(name);
+    if (value.type == REG_DWORD) WriteProfileInt("Settings", entry.c_str(), static_cast<int>(value.number));
+    else if (value.type == REG_SZ) WriteProfileString("Settings", entry.c_str(), Utf8ToCp1252(value.text).c_str());
+  }
 }
 
 }  // namespace
@@ -61,6 +82,11 @@ int ScriptCheckCommand(int argc, char** argv) {
   } else if (chdir(folder.c_str()) != 0) {
     return Problem("cannot enter " + folder.string());
   }
+  // The settings start where the reader's do on this device (its registry;
+  // without a device, the reader's defaults).
+  ResetProfile();
+  if (!device.empty()) ReadDeviceSettings(DeviceRoot());
+  LoadStartSettings();
   RecordingScriptHost host(&std::cout);
   host.writeSaves = false;
   SetScriptHost(&host);
@@ -69,6 +95,7 @@ int ScriptCheckCommand(int argc, char** argv) {
   std::cout << Cp1252ToUtf8(ScriptSettingsListing());
   SetScriptHost(nullptr);
   ClearDeviceRoot();
+  ResetProfile();
   return 0;
 }
 

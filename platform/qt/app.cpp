@@ -18,12 +18,15 @@
 #include <QWheelEvent>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
+#include "platform/process.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/qt_private.h"
+#include "platform/qt/shell.h"
 #include "platform/registry.h"
 
 namespace {
@@ -134,7 +137,11 @@ int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsi
     default: box.setIcon(QMessageBox::NoIcon); break;
   }
   std::map<QAbstractButton*, int> answers;
-  auto add = [&](QMessageBox::StandardButton button, int answer) { answers[static_cast<QAbstractButton*>(box.addButton(button))] = answer; };
+  std::vector<QPushButton*> order;
+  auto add = [&](QMessageBox::StandardButton button, int answer) {
+    order.push_back(box.addButton(button));
+    answers[static_cast<QAbstractButton*>(order.back())] = answer;
+  };
   switch (type & MB_BUTTONMASK) {
     case MB_OKCANCEL: add(QMessageBox::Ok, IDOK); add(QMessageBox::Cancel, IDCANCEL); break;
     case MB_YESNOCANCEL:
@@ -142,6 +149,7 @@ int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsi
     case MB_YESNO: add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); break;
     default: add(QMessageBox::Ok, IDOK); break;
   }
+  if ((type & MB_DEFBUTTON2) && order.size() >= 2) box.setDefaultButton(order[1]);
   // A message box shows the normal cursor, whatever waits behind it.
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();
@@ -178,8 +186,12 @@ bool CWinApp::OnIdle(long count) {
   return false;
 }
 
+bool ModalWindowOpen() {
+  return QApplication::activeModalWidget() || DeviceModalOpen() || MessageBoxShowing();
+}
+
 void CWinApp::RunIdle() {
-  if (inIdle_ || QApplication::activeModalWidget() || DeviceModalOpen()) return;
+  if (inIdle_ || ModalWindowOpen()) return;
   inIdle_ = true;
   ++idlePasses_;
   for (long count = 0; count < 100 && OnIdle(count); ++count) {
@@ -239,6 +251,7 @@ bool EnsureWindowSystem(int argc, char** argv) {
 
 void InstallScreenMessageBoxes() {
   SetMessageBoxHook(ScreenMessageBox);
+  SetUserCanBeAsked(true);
   SetBeepHook([](unsigned) { QApplication::beep(); });
 }
 
@@ -286,26 +299,31 @@ ProgramStartHook SetProgramStartHook(ProgramStartHook hook) {
 bool CreateProcess(const std::wstring& program, const std::wstring& commandLine, int* error) {
   if (error) *error = 0;
   if (StartHook()) return StartHook()(program, commandLine);
-  auto missing = [error] {
-    if (error) *error = 2;
+  auto fail = [error](int code) {
+    if (error) *error = code;
     return false;
   };
   std::wstring name = program;
   size_t slash = name.find_last_of(L"\\/");
   std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
   if (SameNameIgnoringCase(WideToUtf8(base), "PegHelp.exe")) {
-    // The help viewer: the page ships with the program, not with the device.
-    std::string page = FindHelpPage(commandLine);
-    if (page.empty()) return missing();
-    return OpenDocument(page);
+    // The help viewer opens our help page and nothing else: a device cannot
+    // hand its own files to the desktop's opener through it.
+    std::wstring page = commandLine.empty() ? std::wstring(kHelpPageName) : commandLine;
+    size_t pageSlash = page.find_last_of(L"\\/");
+    if (pageSlash != std::wstring::npos) page = page.substr(pageSlash + 1);
+    if (!SameNameIgnoringCase(WideToUtf8(page), WideToUtf8(kHelpPageName))) return fail(2);
+    std::string path = FindHelpPage(kHelpPageName);
+    if (path.empty()) return fail(2);
+    return OpenDocument(path);
   }
   std::string host;
-  if (!MapDevicePath(WideToCp1252(program), &host) || !QFileInfo(QString::fromStdString(host)).isExecutable()) {
-    return missing();
-  }
+  int found = 0;
+  if (!FindDeviceProgram(WideToCp1252(program), &host, &found)) return fail(found);
   QStringList args;
   if (!commandLine.empty()) args << ToQString(commandLine);
-  return QProcess::startDetached(QString::fromStdString(host), args);
+  if (!QProcess::startDetached(QString::fromStdString(host), args)) return fail(8);
+  return true;
 }
 
 std::string FindHelpPage(const std::wstring& name) {
@@ -316,16 +334,20 @@ std::string FindHelpPage(const std::wstring& name) {
   const QString dir = QCoreApplication::applicationDirPath();
   // Beside the program in the build tree (a test program sits one folder
   // further down), or in the installed data folder; else the device's own
-  // copy in its Windows folder.
+  // copy in its Windows folder: a plain file, never a link that could hand
+  // another file to the desktop's opener.
   const QString places[] = {dir + "/help", dir + "/../help", dir + "/../share/vellicor/help"};
   for (const QString& place : places) {
     QFileInfo page(QDir(place), ToQString(file));
     if (page.isFile()) return QDir::cleanPath(page.absoluteFilePath()).toStdString();
   }
   std::string onDevice;
-  if (HasDeviceRoot() && MapDevicePath("\\Windows\\" + WideToCp1252(file), &onDevice) &&
-      QFileInfo(QString::fromStdString(onDevice)).isFile()) {
-    return onDevice;
+  if (HasDeviceRoot() && MapDevicePath("\\Windows\\" + WideToCp1252(file), &onDevice)) {
+    QFileInfo page(QString::fromStdString(onDevice));
+    QString root = QFileInfo(QString::fromStdString(DeviceRoot())).canonicalFilePath();
+    if (page.isFile() && !page.isSymLink() && !root.isEmpty() && page.canonicalFilePath().startsWith(root + "/")) {
+      return onDevice;
+    }
   }
   return {};
 }

@@ -57,8 +57,12 @@ const std::wstring& AfxGetAppName();
 // display can be opened.
 bool EnsureWindowSystem(int argc = 0, char** argv = nullptr);
 // Installs the real message box and beep on screen (the program; tests keep
-// their recorders).
+// their recorders). From then on a person can be asked (UserCanBeAsked).
 void InstallScreenMessageBoxes();
+
+// Whether a modal window is open: a sheet, a dialog run modally or a message
+// box. A window command that would open another one is refused while so.
+bool ModalWindowOpen();
 
 // Ends the message loop with this exit code (also when it has not started yet:
 // Run() then returns at once).
@@ -74,10 +78,15 @@ bool KillThreadTimer(unsigned id);
 void SetClipboardText(const std::wstring& text);
 std::wstring GetClipboardText();
 
-// Starts a program of the device, by device path, with a command line. The
-// help viewer "PegHelp.exe" opens its command line, a page that ships with
-// the program (FindHelpPage), in the desktop's HTML viewer. False with *error = 2 when the
-// program or the file is missing. A test hook answers instead of starting.
+// Starts a program of the device, by device path, with a command line as its
+// one argument: a program inside the device folder or a bare name on the
+// user's PATH (FindDeviceProgram, platform/process.h). The help viewer
+// "PegHelp.exe" opens only our help page (FindHelpPage) in the desktop's HTML
+// viewer, whatever else it is asked to open. False with *error 2 when the
+// program or the page is missing, 13 when the program may not be run from the
+// device. A test hook answers instead of starting. Whether the user agreed to
+// a script's program is the caller's question (ProgramStartAgreed, shell.h).
+constexpr const wchar_t* kHelpPageName = L"Vellicor30.htm";
 bool CreateProcess(const std::wstring& program, const std::wstring& commandLine, int* error = nullptr);
 using ProgramStartHook = std::function<bool(const std::wstring& program, const std::wstring& commandLine)>;
 ProgramStartHook SetProgramStartHook(ProgramStartHook hook);
@@ -85,7 +94,8 @@ ProgramStartHook SetProgramStartHook(ProgramStartHook hook);
 // The host path of a help page shipped with the program, by file name (a
 // folder in front of it is ignored): in "help" beside the program (the build
 // tree; a test program looks one folder up) or in the installed
-// "share/vellicor/help". "" when there is none.
+// "share/vellicor/help"; else the device's copy in its Windows folder (a
+// plain file, not a link). "" when there is none.
 std::string FindHelpPage(const std::wstring& name);
 // Test hook: sees the document the help viewer would open on the desktop
 // (a host path), instead of opening it; its answer is the start's result.

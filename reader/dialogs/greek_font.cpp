@@ -30,10 +30,6 @@ const DlgTemplate kGreekFontTemplate = {
 
 }  // namespace
 
-int GreekFontChoiceSetting() { return std::clamp(GetProfileInt("Settings", "GreekFontIdx", 3), 0, 4); }
-
-int GreekFontHeightSetting() { return std::clamp(GetProfileInt("Settings", "GreekFontHt", 14), 8, 40); }
-
 CEditGreekDisplay::CEditGreekDisplay()
     : CCaptionedPropertyPg(&kGreekFontTemplate), m_note(L"Greek Fonts must be in the /Windows/Font folder") {
   m_choice = GreekFontChoiceSetting();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "reader/app/start_settings.h"
 #include "reader/nav/property_sheet.h"
 
 class CEditGreekDisplay : public CCaptionedPropertyPg {
@@ -27,6 +28,5 @@ class CEditGreek : public CPropertySheetEx {
   CEditGreekDisplay m_display;
 };
 
-// The sheet's values as the registry holds them, clamped as the page reads them.
-int GreekFontChoiceSetting();
-int GreekFontHeightSetting();
+// The sheet's values as the registry holds them (GreekFontChoiceSetting,
+// GreekFontHeightSetting) are the reader's start values: reader/app/start_settings.h.

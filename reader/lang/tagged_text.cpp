@@ -109,8 +109,9 @@ int TagAt(int group, int x, int* spanStart, int* spanLength, int* slot) {
     int b = PositionForLookup(i);
     if (tagList.position[i] == -1) return -1;
     if ((a <= x && x <= b) || b < a) {
+      // The entry before b, in either group: the lexicon panel maps taps on
+      // the rendered entry, whose positions are the ones recorded.
       found = i - 1;
-      if (group == 2 && found - 1 >= first) found -= 1;
       break;
     }
     a = b;

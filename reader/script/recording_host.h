@@ -52,6 +52,7 @@ class RecordingScriptHost : public ScriptHost {
   bool StartProgram(const std::string& program, const std::string& arguments, int* error) override;
   void SetSequencerTimer(unsigned ms) override;
   void KillSequencerTimer() override { timerArmed = false; }
+  bool ModalWindowShown() const override { return modalShown; }
   void BibleOpened(bool ok) override;
   void KeyBound(const char* name, const char* line) override;
   bool SaveScript() override;
@@ -61,6 +62,7 @@ class RecordingScriptHost : public ScriptHost {
   std::vector<unsigned> posted;  // posted and sent commands, in order
   bool timerArmed = false;
   unsigned timerMs = 0;
+  bool modalShown = false;  // what ModalWindowShown answers
   // What a program start answers (the checker starts nothing).
   bool startResult = true;
   int startError = 0;

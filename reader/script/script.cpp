@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/codepage.h"
@@ -153,6 +156,8 @@ struct ScriptSequencer {
 };
 
 ScriptSequencer sequencer;
+// How often a waiting sequencer looks whether the open sheet or box has closed.
+constexpr int kSequencerModalPollMs = 200;
 int stepDepth = 0;  // a step is running its line
 
 // ---- Helpers ---------------------------------------------------------------------
@@ -304,6 +309,7 @@ bool RunProgram(char* rest) {
   int error = 0;
   bool started = host ? host->StartProgram(rest, arguments ? arguments : "", &error) : false;
   if (started) return true;
+  if (!host || error == kProgramNotAgreed) return false;  // nothing was tried
   char caption[32];
   if (error == 2) std::snprintf(caption, sizeof caption, "File not found");
   else std::snprintf(caption, sizeof caption, "error %d", error);
@@ -409,15 +415,30 @@ bool TestCommand(const char* arg) {
 
 // ---- Save ------------------------------------------------------------------------
 
-// Whether a file could be created at the device path: its folder exists
-// and may be written.
+// Whether the file at the device path could be created afresh: its folder
+// may be written, and a file already there (through its links) is a plain
+// file that may be written and lies inside the device. A read-only script,
+// or one that leads out of the device, is kept as it is.
 bool CanCreate(const char* name) {
   std::string hostPath;
   if (!MapDevicePath(name, &hostPath)) return false;
-  size_t slash = hostPath.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+  std::string target = FinalLinkTarget(hostPath);
+  auto insideDevice = [](const std::string& path) {
+    if (!HasDeviceRoot()) return true;
+    char real[PATH_MAX], root[PATH_MAX];
+    if (!realpath(path.c_str(), real) || !realpath(DeviceRoot().c_str(), root)) return false;
+    size_t n = std::strlen(root);
+    return std::strcmp(root, "/") == 0 || (std::strncmp(real, root, n) == 0 && (real[n] == '/' || real[n] == 0));
+  };
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return false;
+    if (!insideDevice(target)) return false;
+  }
+  size_t slash = target.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";
-  return access(folder.c_str(), W_OK | X_OK) == 0;
+  return access(folder.c_str(), W_OK | X_OK) == 0 && insideDevice(folder);
 }
 
 }  // namespace
@@ -608,6 +629,11 @@ void SequencerStart(const char* file) {
 void SequencerStep() {
   if (host) host->KillSequencerTimer();
   if (sequencer.busy || !sequencer.running) return;
+  // A sheet or box is open: the next line waits until it has closed.
+  if (host && host->ModalWindowShown()) {
+    host->SetSequencerTimer(static_cast<unsigned>(std::min(sequencer.interval, kSequencerModalPollMs)));
+    return;
+  }
   ++sequencer.line;
   sequencer.busy = true;
   std::string bytes;

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// StartProgram's error when the program was not started because the user did
+// not agree, or nobody could be asked: nothing to report.
+constexpr int kProgramNotAgreed = -1;
+
 // A menu bar as the script-built menus see it: entries (popups or commands)
 // in order, reached by position. Texts are single-byte (code page 1252).
 class ScriptMenuBar {
@@ -35,9 +39,12 @@ class ScriptHost {
   virtual void SendCommand(unsigned id) = 0;
   virtual void PostPaint() {}
   virtual void Quit(int exitCode) = 0;
-  // Starts a program of the device with its argument text as it stands.
-  // False with *error the system error (2: no such file) when it cannot.
+  // Starts a program of the device with its argument text as it stands,
+  // once the user agreed to it. False with *error the system error (2: no
+  // such file) when it cannot, or kProgramNotAgreed.
   virtual bool StartProgram(const std::string& program, const std::string& arguments, int* error) = 0;
+  // Whether a sheet or a message box is open: the sequencer waits meanwhile.
+  virtual bool ModalWindowShown() const { return false; }
   // The sequencer's timer (id 2): fires SequencerStep once after ms.
   virtual void SetSequencerTimer(unsigned ms) = 0;
   virtual void KillSequencerTimer() = 0;

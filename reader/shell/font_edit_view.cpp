@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/device.h"
 #include "reader/app/reader_state.h"
+#include "reader/app/start_settings.h"
 #include "reader/app/text_utils.h"
 #include "reader/lang/script_kind.h"
 
@@ -72,18 +73,10 @@ int CFontEditView::ApplyTextFont(CWnd* window, bool force) {
 void CFontEditView::SetGreekFont(int type, int size, const std::wstring& face) {
   m_greekSize = size;
   readerState.GreekFontSize = size;
-  readerState.GreekCe20 = 0;
   readerState.GreekFontType = type;
-  switch (type) {
-    case 0: m_greekFace = L"Greek"; break;
-    case 1: m_greekFace = L"Graeca"; break;
-    case 2: m_greekFace = L"Mounce"; break;
-    case 4: m_greekFace = face; break;
-    default:
-      m_greekFace = L"Greek";
-      readerState.GreekCe20 = 1;
-      break;
-  }
+  bool internal = false;
+  m_greekFace = type == 4 ? face : Cp1252ToWide(GreekFaceOfChoice(type, "", &internal));
+  readerState.GreekCe20 = internal ? 1 : 0;
   CopyTextMax(readerState.GreekFontName, WideToCp1252(m_greekFace).c_str(), sizeof readerState.GreekFontName - 1);
   m_fontDirty = true;
 }

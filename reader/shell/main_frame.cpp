@@ -9,6 +9,40 @@
 #include "reader/res/resource_ids.h"
 #include "reader/res/resources.h"
 #include "reader/res/strings.h"
+#include "reader/script/script.h"
+#include "reader/script/script_menu.h"
+
+namespace {
+
+// Commands that open a sheet or a message box of their own (or run a script
+// line, which may).
+bool OpensWindow(unsigned id) {
+  switch (id) {
+    case ID_ADD_BOOKMARK:
+    case ID_VERSE_PLUS:
+    case ID_VERSE_MINUS:
+    case ID_BIBLE:
+    case ID_BIBLE_COPYRIGHTS:
+    case ID_PREFERENCES:
+    case ID_FIND:
+    case ID_FIND_NEXT:
+    case ID_SEARCH_RESULTS:
+    case ID_GREEK_FONT:
+    case ID_BOOKMARKS:
+    case ID_DAILY_READING:
+    case ID_FIND_BUTTON:
+    case ID_FIND_NEXT_BUTTON:
+    case ID_APP_ABOUT:
+    case kScriptChooseBible:
+    case kScriptVerseChooser:
+    case kScriptDebugInfo:
+      return true;
+    default:
+      return id >= kFirstScriptMenuId && id < kFirstScriptMenuId + kScriptMenuItems;
+  }
+}
+
+}  // namespace
 
 void CLocationBar::SetTexts(const std::wstring* displayName, const std::wstring* location) {
   if (displayName) m_displayName = *displayName;
@@ -80,6 +114,12 @@ int CMainFrame::OnIdleHook(long count) {
 }
 
 bool CMainFrame::OnCmdMsg(unsigned id, unsigned code, CCmdUI* ui) {
+  // One sheet at a time: a command (posted by a script, say) that would open
+  // a window over an open sheet or box is refused.
+  if (!ui && OpensWindow(id) && ModalWindowOpen()) {
+    MessageBeep(MB_ICONHAND);
+    return true;
+  }
   // Commands go to the view first.
   if (m_view.IsWindow() && m_view.OnCmdMsg(id, code, ui)) return true;
   return CFrameWnd::OnCmdMsg(id, code, ui);

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kFontSizes[] = {12, 13, 14, 17, 20};
-
 int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
 
 // ShownRef follows the window's top line: its place in the text stream gives
@@ -195,7 +193,7 @@ void CReaderView::ApplyPreferences(const DisplayPreferences& p) {
   readerState.DisplayHeader = p.Header != 0;
   readerState.Format = p.VFormat == 0 ? 1 : 0;
   TextMargin = (Clamp(p.BorderSz, 0, 4) + 1) * 2;
-  SetTextFontSize(kFontSizes[Clamp(p.FontSz, 0, 4)]);
+  SetTextFontSize(TextFontSize(p.FontSz));
   ApplyTextFont(&m_textControl, true);
   readerState.ShowStrongs = GetProfileInt("Settings", "ShowStrongs", 0);
   readerState.ShowLexWindow = GetProfileInt("Settings", "ShowLexWindow", 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/qt/controls.h"
+#include "reader/app/start_settings.h"
 #include "reader/refs/verse_ref.h"
 #include "reader/shell/font_edit_view.h"
 #include "reader/shell/lexicon_window.h"
@@ -15,11 +16,6 @@ class CMainFrame;
 class CNavigator;
 class CWinApp;
 class DatabaseEntry;
-
-// The six display preferences as the preference page holds them.
-struct DisplayPreferences {
-  int TitleLoc = 0, LocBar = 1, Header = 0, VFormat = 1, FontSz = 2, BorderSz = 2;
-};
 
 class CReaderView;
 

@@ -1,12 +1,18 @@
 #include "reader/shell/script_shell.h"
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/device.h"
 #include "platform/msgbox.h"
+#include "platform/process.h"
 #include "platform/qt/app.h"
+#include "platform/qt/shell.h"
 #include "reader/app/links.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/discovery.h"
@@ -104,8 +110,29 @@ void CFrameScriptHost::PostPaint() { m_frame->View().Invalidate(); }
 void CFrameScriptHost::Quit(int exitCode) { PostQuitMessage(exitCode); }
 
 bool CFrameScriptHost::StartProgram(const std::string& program, const std::string& arguments, int* error) {
-  return CreateProcess(Cp1252ToWide(program), Cp1252ToWide(arguments), error);
+  std::wstring wideProgram = Cp1252ToWide(program);
+  std::wstring wideArguments = Cp1252ToWide(arguments);
+  size_t slash = program.find_last_of("\\/");
+  // The help viewer opens our help page and nothing else: nothing to ask.
+  if (SameNameIgnoringCase(program.substr(slash == std::string::npos ? 0 : slash + 1), "PegHelp.exe")) {
+    return CreateProcess(wideProgram, wideArguments, error);
+  }
+  // Only a program of the device, or one of the user's own by a bare name,
+  // and only when the user agreed to it for this device's script.
+  ProgramStartRequest request;
+  if (!FindDeviceProgram(program, &request.program, error)) return false;
+  char root[PATH_MAX];
+  request.deviceFolder = realpath(DeviceRoot().c_str(), root) ? root : DeviceRoot();
+  MapDevicePath(ScriptFileName(), &request.scriptFile);
+  request.arguments = arguments;
+  if (!ProgramStartAgreed(request)) {
+    if (error) *error = kProgramNotAgreed;
+    return false;
+  }
+  return CreateProcess(wideProgram, wideArguments, error);
 }
+
+bool CFrameScriptHost::ModalWindowShown() const { return ModalWindowOpen(); }
 
 void CFrameScriptHost::SetSequencerTimer(unsigned ms) { m_frame->SetTimer(kSequencerTimer, ms); }
 
@@ -114,8 +141,14 @@ void CFrameScriptHost::KillSequencerTimer() { m_frame->KillTimer(kSequencerTimer
 void CFrameScriptHost::BibleOpened(bool ok) {
   CReaderView& view = m_frame->View();
   view.BibleOpen = ok;
+  // A file that did not open leaves no Bible chosen, so that any Bible, the
+  // one open before included, can be chosen again.
+  if (!ok) view.BibleIndex = -1;
   view.FindOpenBibleAgain();
-  if (const DatabaseEntry* entry = view.GetSelectedBible()) m_frame->LocationBar().SetTexts(&entry->displayName, nullptr);
+  const DatabaseEntry* entry = view.GetSelectedBible();
+  // Without a Bible the location bar's button offers the Bible chooser.
+  std::wstring noName;
+  m_frame->LocationBar().SetTexts(entry ? &entry->displayName : ok ? nullptr : &noName, nullptr);
   view.MarkFontDirty();
   m_frame->PostCommand(kScriptRefreshView);
 }

@@ -29,6 +29,7 @@ class CFrameScriptHost : public ScriptHost {
   bool StartProgram(const std::string& program, const std::string& arguments, int* error) override;
   void SetSequencerTimer(unsigned ms) override;
   void KillSequencerTimer() override;
+  bool ModalWindowShown() const override;
   void BibleOpened(bool ok) override;
   void ScriptSettingsRead() override;
   ScriptMenuBar* MenuBar() override;

@@ -4,8 +4,11 @@
 #include "reader/script/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/device.h"
@@ -180,6 +183,14 @@ TEST_F(ScriptTest, RunStartsTheProgramWithItsArgumentsAsTheyStand) {
   EXPECT_EQ(boxes.boxes[1].caption, "error 13");
 }
 
+TEST_F(ScriptTest, AProgramTheUserDidNotAgreeToIsNotReported) {
+  host.startResult = false;
+  host.startError = kProgramNotAgreed;
+  EXPECT_FALSE(ExecuteScriptLine("do run payload.sh -x"));
+  EXPECT_EQ(host.log.back(), "run payload.sh -x");
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(ScriptTest, ExitAndTests) {
   ExecuteScriptLine("do exit");
   EXPECT_EQ(host.log.back(), "exit 0");
@@ -219,6 +230,22 @@ TEST_F(ScriptTest, SequencerPlaysOneLineATick) {
   ExecuteScriptLine("do SeqStart seq.ini");
   SequencerStopUnlessTestMode();
   EXPECT_FALSE(SequencerRunning());
+}
+
+TEST_F(ScriptTest, SequencerWaitsWhileASheetOrBoxIsOpen) {
+  WriteScript("set FontSize 11\nset FontSize 12\n", "seq.ini");
+  EXPECT_TRUE(ExecuteScriptLine("do SeqStart seq.ini"));
+  EXPECT_EQ(readerState.FontSize, 11);
+  host.modalShown = true;
+  for (int i = 0; i < 5; ++i) SequencerStep();
+  EXPECT_EQ(readerState.FontSize, 11) << "no line behind an open sheet";
+  EXPECT_EQ(SequencerLine(), 1);
+  EXPECT_TRUE(SequencerRunning());
+  EXPECT_TRUE(host.timerArmed) << "it looks again later";
+  EXPECT_LE(host.timerMs, 1000u);
+  host.modalShown = false;
+  SequencerStep();
+  EXPECT_EQ(readerState.FontSize, 12);
 }
 
 TEST_F(ScriptTest, ASequenceThatStartsItselfWaitsForTheTimer) {
@@ -346,6 +373,39 @@ TEST_F(ScriptTest, AFailedSaveKeepsTheOldFile) {
   SetScriptFileName("\\No Such Folder\\bible.ini");
   EXPECT_FALSE(SaveScriptFile());
   EXPECT_EQ(boxes.boxes.back().text, "[e0003]Cannot open file: '\\No Such Folder\\bible.ini' ");
+}
+
+// A script that cannot be created afresh (read-only, or a link out of the
+// device) is the open failure, and stays as it is.
+TEST_F(ScriptTest, SavingOverAScriptThatCannotBeReplacedIsAnOpenFailure) {
+  TempDir outside;
+  WriteFileBytes(outside.File("theirs.ini"), "set FontSize 9\n");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string kept;  // the host file that must keep its bytes
+  };
+  const Case kCases[] = {
+      {"read-only script",
+       [this] {
+         WriteScript("set FontSize 9\n");
+         chmod(dir.File("bible.ini").c_str(), 0444);
+       },
+       dir.File("bible.ini")},
+      {"link out of the device",
+       [this, &outside] { std::filesystem::create_symlink(outside.File("theirs.ini"), dir.File("bible.ini")); },
+       outside.File("theirs.ini")},
+  };
+  for (const Case& c : kCases) {
+    std::filesystem::remove(dir.File("bible.ini"));
+    c.make();
+    boxes.boxes.clear();
+    EXPECT_FALSE(ExecuteScriptLine("do save")) << c.name;
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes.boxes[0].text, "[e0003]Cannot open file: 'bible.ini' ") << c.name;
+    EXPECT_EQ(boxes.boxes[0].caption, "Amen...");
+    EXPECT_EQ(ReadFileBytes(c.kept), "set FontSize 9\n") << c.name;
+  }
 }
 
 }  // namespace

@@ -99,4 +99,11 @@ case "$opened" in
   *"$device/Windows/Vellicor30.htm") ;;
   *) fail "a reader without an installed help page opened \"$opened\", not the device's copy" ;;
 esac
+
+# A device's "copy" that is a link hands nothing else to the desktop's opener.
+printf '[Desktop Entry]\nType=Application\nExec=false\n' >"$device/Windows/evil.desktop"
+rm "$device/Windows/Vellicor30.htm"
+ln -s evil.desktop "$device/Windows/Vellicor30.htm"
+opened=$(open_help "$tmp/alone/vellicor")
+[ -z "$opened" ] || fail "a help page that is a link opened \"$opened\""
 echo "installed into $prefix: programs, desktop entry, icon, manual pages and help page found"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/device.h"
+#include "platform/qt/shell.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/verse_window.h"
@@ -27,6 +28,9 @@ void GuiTest::SetUp() {
   std::string error;
   ASSERT_TRUE(SetDeviceRoot(dir_->path(), &error)) << error;
   SetProfileFile(dir_->path() + "/registry.reg");
+  // The desktop settings of this test, never the user's; nobody to ask.
+  SetDesktopSettingsFolder(dir_->path() + "/desktop-settings");
+  SetUserCanBeAsked(false);
   recorder_ = std::make_unique<MessageRecorder>();
 }
 

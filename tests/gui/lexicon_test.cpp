@@ -142,6 +142,55 @@ TEST_F(LexiconTest, TappedWordShowsItsEntryAndANumberInsideTheEntryShowsThatOne)
   EXPECT_EQ(GetProfileInt("Settings", "ShowStrongs", -1), 0);
 }
 
+// Every number of an entry opens its own entry, the last as well as the first,
+// with the numbers hidden and shown.
+TEST_F(LexiconTest, EachNumberInsideAnEntryOpensThatNumbersEntry) {
+  FixtureOptions options;
+  options.documentId = 12;
+  AddStreamBible("KjvLex.pdb", kJohn3, options);
+  std::vector<DictionarySource> entries = {
+      {1063, "gar", "1063  gar: for."},
+      {2316, "theos", "2316  theos: a deity; see G1063<1063>, G3588<3588> and G3779<3779>, then G25<25>."},
+      {25, "agapao", "25  agapao: to love."},
+      {3588, "ho", "3588  ho: the definite article; the, this, that."},
+      {3779, "houto", "3779  houto: in this way; so."},
+  };
+  std::string pdb;
+  CompanionResult result;
+  ASSERT_TRUE(BuildDictionaryDatabase(entries, DictionaryOptions{}, &pdb, &result));
+  WriteFileBytes(BiblePath("NasbGreekDict.pdb"), pdb);
+  SetSetting("ShowLexWindow", 1);
+  StartAt("KjvLex", 43, 3, 16);
+  CLexiconWindow& lex = View().Lexicon();
+
+  struct Case {
+    const wchar_t* number;  // as the entry shows it before its tag
+    const wchar_t* entry;   // what that number's entry says
+  };
+  const Case kCases[] = {
+      {L"G1063", L"gar: for."},
+      {L"G3588", L"ho: the definite article"},
+      {L"G3779", L"houto: in this way"},
+      {L"G25", L"agapao: to love."},
+  };
+  for (bool shown : {false, true}) {
+    if (shown) Key('s');
+    for (const Case& c : kCases) {
+      ASSERT_TRUE(TapWord("God"));
+      std::wstring god = lex.EntryEdit().GetWindowText();
+      ASSERT_NE(god.find(L"theos: a deity"), std::wstring::npos) << WideToUtf8(god);
+      size_t at = god.find(c.number);
+      ASSERT_NE(at, std::wstring::npos) << WideToUtf8(c.number);
+      CPoint point;
+      ASSERT_TRUE(PointOfChar(lex.EntryEdit(), static_cast<int>(at) + 2, &point));
+      Tap(lex.EntryEdit(), point);
+      ASSERT_GE(lexiconState.currentTag, 0) << WideToUtf8(c.number);
+      EXPECT_NE(lex.EntryEdit().GetWindowText().find(c.entry), std::wstring::npos)
+          << WideToUtf8(c.number) << " shown " << shown << ": " << WideToUtf8(lex.EntryEdit().GetWindowText());
+    }
+  }
+}
+
 TEST_F(LexiconTest, NumbersTheDictionaryLacksShowTheLookupsOwnWords) {
   AddKjvLex();
   SetSetting("ShowLexWindow", 1);
