@@ -365,10 +365,10 @@ bool GoToTarget() {
     if (readerState.CurrVerse < 1) readerState.CurrVerse = 1;
     redrawRequested = true;
     if (WordIndexBibleOpen()) {
-      RefillWindow();
+      moved = GoToWordIndexTarget();
+      if (moved) placeNotReached = false;
       showNotFound = true;
-      placeNotReached = false;
-      return true;
+      return moved;
     }
     int file = 0;
     int record = LookupChapterIndex(readerState.CurrBook, readerState.CurrChapter, &file);

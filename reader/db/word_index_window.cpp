@@ -41,7 +41,34 @@ void ClearStreamPosition(VerseSlot& slot) {
 
 char previousVerse[kVerseLineSize];
 
+void SetShownRef(const VerseRef& ref) {
+  readerState.ShownBook = ref.book;
+  readerState.ShownChapter = ref.chapter;
+  readerState.ShownVerse = ref.verse;
+}
+
 }  // namespace
+
+bool GoToWordIndexTarget() {
+  ReaderState& s = readerState;
+  const int book = s.CurrBook, chapter = s.CurrChapter, verse = s.CurrVerse;
+  const VerseRef target(book, chapter, verse);
+  const VerseRef shownBefore = ShownRef();
+  // The reader gives the target's verse, else the first verse after it, else
+  // (past the text's last verse) the last verse before it; a book the text
+  // lacks gives nothing.
+  int length = 0;
+  SetShownRef(VerseRef());  // a read that reaches no verse leaves it at 0:0:0
+  bool read = SearchDbRun(currentDbName, SearchDbAction::ReadVerse, previousVerse, &length, kVerseTextLimit) != 0;
+  const VerseRef reached = ShownRef();
+  SetShownRef(shownBefore);
+  s.CurrBook = book;
+  s.CurrChapter = chapter;
+  s.CurrVerse = verse;
+  if (!read || reached < target) return false;
+  RefillWindow();
+  return true;
+}
 
 int ReadWordIndexVerseIntoSlot(int slotIndex, bool forNext) {
   VerseSlot& slot = verseWindow.slots[slotIndex];

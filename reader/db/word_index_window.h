@@ -14,5 +14,11 @@ inline bool WordIndexBibleOpen() { return dbCompression == 5; }
 // Returns the length stored.
 int ReadWordIndexVerseIntoSlot(int slot, bool forNext);
 
+// GoToTarget for a word-index Bible (the target normalised): the window starts
+// at the target's verse, or at the first verse after it. When the text holds
+// neither (past its last verse, or in a book it lacks) nothing changes and
+// the result is false.
+bool GoToWordIndexTarget();
+
 // ScrollBackOne for a word-index Bible: false when nothing lies before slot 0.
 bool ScrollBackOneWordIndex();

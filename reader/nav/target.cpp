@@ -12,6 +12,29 @@ namespace {
 bool targetClearedOnce = false;
 VerseRef labelScratch;
 
+// A number of one to three digits at text[*i], 1-255; false otherwise.
+bool ReadLabelNumber(const char* text, size_t* i, int* value) {
+  int n = 0, digits = 0;
+  while (IsDigit(text[*i]) && digits < 4) {
+    n = n * 10 + (text[*i] - '0');
+    ++*i;
+    ++digits;
+  }
+  *value = n;
+  return digits >= 1 && digits <= 3 && n >= 1 && n <= 255;
+}
+
+// A word-index text labels the first verse of a chapter "C:1" (the others by
+// their number alone): a line that begins with such a label names its chapter
+// and verse.
+bool ParseChapterVerseLabel(const char* label, int* chapter, int* verse) {
+  size_t i = 0;
+  if (!ReadLabelNumber(label, &i, chapter) || label[i] != ':') return false;
+  ++i;
+  if (!ReadLabelNumber(label, &i, verse)) return false;
+  return label[i] == ' ' || label[i] == 0 || label[i] == '\r' || label[i] == '\n';
+}
+
 }  // namespace
 
 void ResetTargetFlags() {
@@ -33,11 +56,11 @@ bool SetTargetFromText(const char* text) {
   if (text[1] == '<' || text[1] == '(') return false;
   if (!HasDigit(text)) return false;
 
-  VerseRef ref(1, 1, 1);
+  WholeReference ref{1, 1, 1};
   if (!ParseReference(text, ref)) {
     // An unknown book name has been reported; the target stays at the
     // reference the parse started from rather than at book 0.
-    ref = VerseRef(1, 1, 1);
+    ref = WholeReference{1, 1, 1};
   }
   readerState.refHasBook = 1;
   readerState.refHasChapter = 1;
@@ -79,7 +102,13 @@ void ShownFromLabel(const char* label) {
   ReaderState& s = readerState;
   labelScratch = VerseRef(s.ShownBook, s.ShownChapter, s.ShownVerse);
   uint8_t verseBefore = labelScratch.verse;
-  ParseMarkerLine(labelScratch, label ? label : "");
+  int chapter = 0, verse = 0;
+  if (label && ParseChapterVerseLabel(label, &chapter, &verse)) {
+    labelScratch.chapter = static_cast<uint8_t>(chapter);
+    labelScratch.verse = static_cast<uint8_t>(verse);
+  } else {
+    ParseMarkerLine(labelScratch, label ? label : "");
+  }
   // A chapter line or a heading at the top parses to verse 0; the shown verse
   // is never saved as 0.
   if (labelScratch.verse == 0) labelScratch.verse = verseBefore;

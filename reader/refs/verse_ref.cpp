@@ -319,13 +319,22 @@ bool TokenBeginsWith(const char* token, const char* name) {
 }
 
 // Reads a number starting at text: non-digits before it are skipped, digits
-// are read up to the first non-digit; the value is truncated to a byte.
-uint8_t ReadNumberByte(const char* text) {
+// are read up to the first non-digit. The number is kept whole (a verse 272
+// stays past every chapter's end, never verse 16); beyond kLargestNumber it
+// stays at that.
+constexpr int kLargestNumber = 999999;
+
+int ReadWholeNumber(const char* text) {
   while (*text && !IsDigit(*text)) ++text;
-  unsigned value = 0;
-  for (; IsDigit(*text); ++text) value = (value * 10 + static_cast<unsigned>(*text - '0')) & 0xFF;
-  return static_cast<uint8_t>(value);
+  int value = 0;
+  for (; IsDigit(*text); ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > kLargestNumber) value = kLargestNumber;
+  }
+  return value;
 }
+
+uint8_t SaturatedByte(int value) { return static_cast<uint8_t>(value > 255 ? 255 : value); }
 
 // The printed form "Name chapter:verse"; Esther's chapters above 100 are the
 // lettered chapters of the Greek additions (101 prints as "A").
@@ -399,7 +408,7 @@ int MatchBookName(const char* token) {
   return 0;
 }
 
-bool ParseReference(const char* text, VerseRef& ref) {
+bool ParseReference(const char* text, WholeReference& ref) {
   char clean[kParseCopyLimit + 1];
   CopyTextMax(clean, text ? text : "", kParseCopyLimit);
   TrimLeft(clean);
@@ -415,7 +424,7 @@ bool ParseReference(const char* text, VerseRef& ref) {
   }
   char token[kParseScanLimit + 1];
   CopyTextMax(token, clean, p);
-  ref.book = static_cast<uint8_t>(MatchBookName(token));
+  ref.book = MatchBookName(token);
   if (ref.book == 0) {
     readerState.refHasBook = 0;
     std::string message = std::string("Cannot determine the book name from ") + clean;
@@ -425,14 +434,14 @@ bool ParseReference(const char* text, VerseRef& ref) {
   readerState.refHasBook = 1;
 
   size_t at = IsSeparator(clean[p]) ? p + 1 : p;
-  uint8_t chapter = ReadNumberByte(clean + at);
+  int chapter = ReadWholeNumber(clean + at);
   ref.chapter = chapter == 0 ? 1 : chapter;
   readerState.refHasChapter = 1;
 
   // The verse is the first non-zero number after a later separator.
   for (size_t i = p + 1, steps = 0; clean[i] != '\0' && steps < kParseScanLimit; ++i, ++steps) {
     if (!IsSeparator(clean[i])) continue;
-    uint8_t verse = ReadNumberByte(clean + i + 1);
+    int verse = ReadWholeNumber(clean + i + 1);
     if (verse != 0) {
       ref.verse = verse;
       readerState.refHasVerse = 1;
@@ -440,6 +449,15 @@ bool ParseReference(const char* text, VerseRef& ref) {
     }
   }
   return true;
+}
+
+bool ParseReference(const char* text, VerseRef& ref) {
+  WholeReference whole{ref.book, ref.chapter, ref.verse};
+  bool ok = ParseReference(text, whole);
+  ref.book = SaturatedByte(whole.book);
+  ref.chapter = SaturatedByte(whole.chapter);
+  ref.verse = SaturatedByte(whole.verse);
+  return ok;
 }
 
 const char* FormatReference(VerseRef& ref, bool useShortName, char* out, size_t capacity) {

@@ -44,8 +44,19 @@ const char* GetBookLongName(int book);        // short name for books 67 and abo
 const char* GetBookDisplayName(int book);     // long name, else short name
 int MatchBookName(const char* token);         // 1..84, or 0 for no match
 
+// A parsed reference whose numbers are kept whole: "John 3:272" is verse 272,
+// past the chapter's end, as the same numbers given as a target are.
+struct WholeReference {
+  int book = 0, chapter = 0, verse = 0;
+};
+
 // Parses typed text ("1 Cor 13:4") into ref and sets the reader state's
 // refHasBook/refHasChapter/refHasVerse. True when a book was recognised.
+// Fields the text does not give keep what the caller put there.
+bool ParseReference(const char* text, WholeReference& ref);
+// The same into bytes: a number above 255 is stored as 255, which lies past
+// every chapter and every verse the book table knows, so it never reads as a
+// small one.
 bool ParseReference(const char* text, VerseRef& ref);
 
 // "Genesis 1:1" into out (capacity bytes, always terminated); a chapter or

@@ -20,6 +20,7 @@ const MenuTemplate& MainMenu() {
                {L"Verse+...", ID_VERSE_PLUS},
                {L"Bible...", ID_BIBLE},
                {L"Find ...", ID_FIND},
+               {L"Find Next", ID_FIND_NEXT},
                {L"", 0},
                {L"Add Bookmark", ID_ADD_BOOKMARK},
                {L"Bookmarks...", ID_BOOKMARKS},

@@ -174,19 +174,22 @@ int PreviousPresentBook(int book) {
 }
 
 // After the end of a record: the book's next record when it is split, else
-// the next book the Bible holds (else the next book number, which fails).
-void TargetFollowingRecord() {
+// the next book the Bible holds. False when nothing follows: the end of the
+// text (also after book 84, where a step on would wrap round to the first).
+bool TargetFollowingRecord() {
   int book = readerState.CurrBook;
   int entry = BookIndexEntryOf(book, lastRecord);
   if (entry >= 0) {
     BookIndexEntry next = BookIndexAt(entry + 1);
     if (next.book == book && next.record != lastRecord) {
       SetTarget(book, next.firstChapter, 1);
-      return;
+      return true;
     }
   }
   int following = NextPresentBook(book);
-  SetTarget(following ? following : book + 1, 1, 1);
+  if (!following) return false;
+  SetTarget(following, 1, 1);
+  return true;
 }
 
 void WriteLoadError(const char* fileName) {
@@ -392,8 +395,8 @@ int SearchDbRun(const char* fileName, SearchDbAction action, char* textOut, int*
       break;
     case SearchDbAction::ReadNext:
       if (endOfText) {
+        if (!TargetFollowingRecord()) return 0;  // the end of the text stays the end
         endOfText = false;
-        TargetFollowingRecord();
         NormalizeTarget();
         savedPosition = 0;
         midVerse = false;

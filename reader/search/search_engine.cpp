@@ -140,7 +140,11 @@ bool FindNextSequential() {
     return searchFound != 0;
   }
   PrepareSequentialSearch();
-  if (std::strlen(s.FindText) < 2) CopyText(s.FindText, "Jesus");
+  // An Exact Match for one character (and an empty text) searches for
+  // "Jesus"; the other modes search for the character itself, on this and
+  // every later Find Next.
+  const size_t textLength = std::strlen(s.FindText);
+  if (textLength == 0 || (textLength < 2 && s.FindMode == kFindExact)) CopyText(s.FindText, "Jesus");
 
   // The lines on display first: the top line only right after Find.
   char line[kLineCopySize];
@@ -497,9 +501,8 @@ FindOutcome Find() {
   if (WordIndexBibleOpen()) {
     searchFound = 0;
     s.InSearchFind = 0;
-    if (!SearchDbRun(currentDbName, SearchDbAction::FindFirst, nullptr, nullptr, 0) || searchResultCount == 0) {
-      return FindOutcome::None;
-    }
+    if (!SearchDbRun(currentDbName, SearchDbAction::FindFirst, nullptr, nullptr, 0)) return FindOutcome::None;
+    if (searchResultCount == 0) return FindOutcome::NoIndexedHit;
     searchFound = 1;
     return FindOutcome::IndexedHit;
   }
@@ -564,6 +567,8 @@ int SearchPrepare() {
   CopyTextMax(workingCopy, s.FindText, kWorkingCopyLength);
   singleId = mode == kFindExact;
   if (mode == kFindAllWords || mode == kFindAnyWords) {
+    // Stored words hold no punctuation: "faith, hope" searches faith and hope.
+    RemovePunctuation(workingCopy);
     char words[kMaxSearchWords][kSearchWordLength + 1];
     indexedWordCount = SplitWords(workingCopy, words);
     for (int i = 0; i < indexedWordCount; ++i) {

@@ -39,6 +39,7 @@ enum class FindOutcome {
   WentToReference,  // FindText read as a reference: the view went there
   Started,          // the window is at the range's first book; Find Next follows
   IndexedHit,       // a word-index Bible: the first hit is shown
+  NoIndexedHit,     // a word-index Bible holds the words, but no verse of the range does
 };
 
 // Find: the start of a search from the find page.

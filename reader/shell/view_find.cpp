@@ -38,6 +38,13 @@ void CReaderView::RunFind() {
       readerState.InSearchFind = 0;
       RefreshChapter();
       return;
+    case FindOutcome::NoIndexedHit:
+      // Nothing moved: the reader stays where the search was asked for.
+      readerState.InSearchFind = 0;
+      readerState.HighlightFind = 0;
+      LastFindFound = false;
+      MessageBox(LoadString(IDS_TEXT_NOT_FOUND), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+      return;
     case FindOutcome::None:
     case FindOutcome::Started:
       break;

@@ -102,6 +102,30 @@ TEST_F(VerseWindowTest, TargetMissingFromTheTextShowsWhatFollows) {
   ExpectWindowFrom(VerseRef(1, 1, 1));
 }
 
+// Typed numbers past a byte are past every chapter's end or every book's
+// last chapter: they never wrap round to a small number.
+TEST_F(VerseWindowTest, TypedNumbersPastAByteNeverWrap) {
+  std::string path = MakeBible("Kjv.pdb");
+  ASSERT_EQ(OpenBible(path.c_str(), "KJV", 0, 0), 0);
+  struct Case {
+    const char* text;
+    bool moves;
+    VerseRef want;
+  };
+  const Case kCases[] = {
+      {"John 3:272", true, {43, 4, 1}},    // not John 3:16
+      {"Ps 22:287", true, {19, 23, 1}},    // not Psalm 22:31
+      {"John 259:1", false, {1, 1, 5}},    // past John: Acts, which this text lacks; not John 3:1
+      {"Gen 258:1", false, {1, 1, 5}},     // Exodus, lacking; not Genesis 2:1
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(GoTo("Gen 1:5"));
+    EXPECT_EQ(GoTo(c.text), c.moves) << c.text;
+    ExpectWindowFrom(c.want);
+  }
+}
+
 TEST_F(VerseWindowTest, ScrollingForwardAndBack) {
   std::string path = MakeBible("Kjv.pdb");
   ASSERT_EQ(OpenBible(path.c_str(), "KJV", 0, 0), 0);

@@ -240,7 +240,9 @@ TEST_F(WordIndexTest, ReadsVersesForwardAcrossBooksAndSplitRecords) {
     EXPECT_EQ(Read(path, s.action), s.text);
     EXPECT_EQ(Shown(), s.shown) << s.text;
   }
-  EXPECT_EQ(readerState.CurrBook, 20);
+  // The end of the text stays the end: reading on never wraps round.
+  EXPECT_EQ(Read(path, SearchDbAction::ReadNext), "FAIL");
+  EXPECT_TRUE(SearchDbEndOfText());
 }
 
 TEST_F(WordIndexTest, ReadsBackwardAcrossRecordsAndBooks) {
@@ -536,10 +538,67 @@ TEST_F(WordIndexWindowTest, RunOnFormatAndMissingBooks) {
   EXPECT_EQ(text.rfind(Shown({1, 1, 1}) + Shown({1, 1, 2}), 0), 0u) << text;
 
   MessageRecorder messages;
-  EXPECT_TRUE(GoTo("Exod 3:4"));
+  EXPECT_FALSE(GoTo("Exod 3:4")) << "a book the Bible does not hold is not reached";
   EXPECT_TRUE(messages.boxes.empty()) << "a book the Bible does not hold is not a damaged file";
-  text = readerState.ChapterText;
-  EXPECT_NE(text.find(" Please choose a verse contained in this database. \n"), std::string::npos) << text;
+  ExpectWindowFrom(VerseRef(1, 1, 1));
+}
+
+// A go-to the text cannot satisfy (past its last verse, a book it lacks)
+// changes no position: the window, the place relative moves start from and
+// the shown place stay; numbers past a byte never wrap round.
+TEST_F(WordIndexWindowTest, FailedGoToChangesNoPosition) {
+  std::string path = MakeBible();
+  ASSERT_EQ(OpenBible(path.c_str(), "bible", 0, 0), 0);
+  struct Case {
+    const char* text;
+    bool moves;
+    VerseRef want;
+  };
+  const Case kCases[] = {
+      {"Rev 22:30", false, {43, 3, 16}},
+      {"Exod 3:4", false, {43, 3, 16}},
+      {"John 259:1", false, {43, 3, 16}},  // past John: Acts, which this text lacks
+      {"John 3:272", true, {43, 4, 1}},    // past the chapter's end, not 3:16
+      {"Ps 22:287", true, {19, 23, 1}},    // not Psalm 22:31
+      {"Rev 22:21", true, {66, 22, 21}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(GoTo("John 3:16"));
+    readerState.ShownBook = 43, readerState.ShownChapter = 3, readerState.ShownVerse = 16;
+    EXPECT_EQ(GoTo(c.text), c.moves);
+    ExpectWindowFrom(c.want);
+    if (!c.moves) {
+      EXPECT_EQ(VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse),
+                VerseRef(43, 3, 16));
+    }
+  }
+  ASSERT_TRUE(GoTo("John 3:16"));
+  EXPECT_FALSE(GoTo("Rev 22:30"));
+  GoToChapterRelative(1);
+  ExpectWindowFrom(VerseRef(43, 4, 1));
+}
+
+// Reading on from the last verse of a text that ends with book 84 ends there.
+TEST_F(WordIndexWindowTest, TextEndingWithBook84EndsThere) {
+  WordIndexOptions options;
+  std::string image;
+  WordIndexResult result;
+  ASSERT_TRUE(BuildWordIndexDatabase(SourceOf(FixtureChapters({{1, 1}, {84, 17}, {84, 18}})), options, &image,
+                                     &result));
+  std::string path = dir.File("Bible-Apocrypha.pdb");
+  WriteFileBytes(path, image);
+  ASSERT_EQ(OpenBible(path.c_str(), "bible", 0, 0), 0);
+  ASSERT_TRUE(GoTo("4Mac 17:1"));
+  EXPECT_EQ(VerseRef(verseWindow.slots[1].book, verseWindow.slots[1].chapter, verseWindow.slots[1].verse),
+            VerseRef(84, 18, 1));
+  EXPECT_STREQ(verseWindow.slots[2].text, " ") << "nothing follows the text's last verse";
+  ScrollVerses(1);
+  EXPECT_EQ(currentRef, VerseRef(84, 18, 1));
+  EXPECT_TRUE(windowAtEndOfText);
+  ScrollVerses(1);
+  EXPECT_EQ(currentRef, VerseRef(84, 18, 1)) << "the end of the text is not Genesis 1:1";
+  for (int i = 1; i < kWindowSlots; ++i) EXPECT_STREQ(verseWindow.slots[i].text, " ") << "slot " << i;
 }
 
 TEST_F(WordIndexWindowTest, DamagedFileIsReportedWhenFillingTheWindow) {

@@ -229,3 +229,83 @@ TEST_F(ResultsSheetTest, PlusAndMinusListAgainAndADoubleTapGoesToTheVerse) {
   EXPECT_EQ(readerState.ShownVerse, 35);
   EXPECT_EQ(Selected(), L"loveth") << "the double tap shows the verse with the search text selected";
 }
+
+// A word-index Bible whose name lacks "Bible-" goes to the first hit on Find;
+// a Find with no hit in the range says so, as on every other Bible, and a
+// word the Bible lacks is named once.
+TEST_F(FindFlowTest, WordIndexFindWithoutAHitSaysSo) {
+  std::vector<FixtureVerse> verses = LoveVerses();
+  verses[2].text = "Let there be light.";  // Genesis 1:3
+  AddWordIndexBible("Words.pdb", verses);
+  SetSetting("BibleName", "Words");
+  SetSetting("SrchS", 40);
+  SetSetting("SrchE", 66);
+  SetPlace(43, 3, 2);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(View().BibleOpen);
+  FindFromPage(L"light");
+  EXPECT_EQ(NotFoundBoxes(), 1);
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_FALSE(View().LastFindFound);
+  EXPECT_EQ(VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse), VerseRef(43, 3, 2));
+
+  FindFromPage(L"zebra");
+  EXPECT_EQ(NotFoundBoxes(), 1) << "the word the Bible lacks is named, and that is all";
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].text, "zebra");
+
+  FindFromPage(L"loveth");
+  EXPECT_TRUE(View().LastFindFound);
+  EXPECT_EQ(VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse), VerseRef(43, 3, 35));
+  EXPECT_EQ(Selected(), L"loveth");
+}
+
+// At a chapter's start of a word-index Bible (labelled "C:1"), Find Next
+// looks after verse 1, not after verse C.
+TEST_F(FindFlowTest, WordIndexFindNextFromAChapterStart) {
+  AddWordIndexBible("Words.pdb", FixtureChapters({{58, 10}, {58, 11}}));
+  SetSetting("BibleName", "Words");
+  SetPlace(58, 10, 1);
+  ASSERT_TRUE(Start());
+  FindFromPage(L"fixture");
+  ASSERT_TRUE(View().LastFindFound);
+  GoTo(58, 11, 1);
+  ASSERT_EQ(readerState.ShownVerse, 1);
+  Command(ID_FIND_NEXT);
+  EXPECT_TRUE(View().LastFindFound);
+  EXPECT_EQ(VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse), VerseRef(58, 11, 2));
+  Command(ID_FIND_NEXT);
+  EXPECT_EQ(VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse), VerseRef(58, 11, 3));
+}
+
+// "Find Next" stands in the View menu after "Find ...", enabled while a Bible
+// is open and the last search found something.
+TEST_F(FindFlowTest, FindNextIsInTheViewMenu) {
+  AddBible("KjvBible.pdb", LoveVerses());
+  SetPlace(1, 1, 1);
+  ASSERT_TRUE(Start());
+  CCeCommandBar& bar = Frame().CommandBar();
+  ASSERT_TRUE(bar.HasMenuItem(ID_FIND_NEXT));
+  std::vector<std::wstring> view = bar.MenuItemTexts(0);
+  auto find = std::find(view.begin(), view.end(), L"Find ...");
+  ASSERT_NE(find, view.end());
+  ASSERT_NE(find + 1, view.end());
+  EXPECT_EQ(*(find + 1), L"Find Next");
+
+  const int beeps = Beeps();
+  ASSERT_TRUE(bar.ChooseMenuItem(ID_FIND_NEXT));
+  EXPECT_EQ(Beeps(), beeps) << "disabled before a search found something: nothing runs";
+  EXPECT_EQ(readerState.ShownBook, 1);
+
+  FindFromPage(L"love");
+  ASSERT_EQ(readerState.ShownVerse, 16);
+  ASSERT_TRUE(bar.ChooseMenuItem(ID_FIND_NEXT));
+  EXPECT_EQ(readerState.ShownVerse, 35);
+  EXPECT_EQ(Selected(), L"love");
+  ASSERT_TRUE(bar.ChooseMenuItem(ID_FIND_NEXT));
+  EXPECT_EQ(Beeps(), beeps + 1) << "no further hit";
+  EXPECT_FALSE(View().LastFindFound);
+  const int after = Beeps();
+  ASSERT_TRUE(bar.ChooseMenuItem(ID_FIND_NEXT));
+  EXPECT_EQ(Beeps(), after) << "disabled again after a Find Next that found nothing";
+}

@@ -10,6 +10,7 @@
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 #include "reader/shell/drawn_display.h"
+#include "tools/builder/word_index_writer.h"
 
 void GuiTest::SetUp() {
   ASSERT_TRUE(EnsureWindowSystem());
@@ -61,6 +62,15 @@ void GuiTest::AddStreamBible(const std::string& fileName, const std::string& str
 
 void GuiTest::AddChaptersBible(const std::string& fileName, const std::vector<std::pair<int, int>>& chapters) {
   AddBible(fileName, FixtureChapters(chapters));
+}
+
+void GuiTest::AddWordIndexBible(const std::string& fileName, const std::vector<FixtureVerse>& verses) {
+  std::vector<SourceVerse> source;
+  for (const FixtureVerse& v : verses) source.push_back({v.book, v.chapter, v.verse, v.text, ""});
+  std::string image;
+  WordIndexResult built;
+  ASSERT_TRUE(BuildWordIndexDatabase(source, WordIndexOptions{}, &image, &built));
+  WriteFileBytes(BiblePath(fileName), image);
 }
 
 void GuiTest::SetSetting(const char* name, int value) { WriteProfileInt("Settings", name, value); }

@@ -27,6 +27,8 @@ class GuiTest : public ::testing::Test {
   void AddStreamBible(const std::string& fileName, const std::string& stream, const FixtureOptions& options);
   // The verses of a few chapters (the "Verse B.C.V of the fixture text." kind).
   void AddChaptersBible(const std::string& fileName, const std::vector<std::pair<int, int>>& chapters);
+  // A word-index Bible of these verses, made with the word-index builder.
+  void AddWordIndexBible(const std::string& fileName, const std::vector<FixtureVerse>& verses);
   // Registry settings (section "Settings"), written before the start.
   void SetSetting(const char* name, int value);
   void SetSetting(const char* name, const char* value);

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/verse_window.h"
+#include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 
 namespace {
@@ -262,4 +263,46 @@ TEST_F(ReadingPlaceTest, PartialBibleMovesToWhatItHoldsAndBeepsAtItsEnds) {
   ASSERT_GT(paged, 11) << "a page moves past the verses read";
   Command(ID_PAGE_BACK);
   EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 3:10") << "back as far as forward, from " << paged;
+}
+
+// A word-index text labels a chapter's first verse "C:1" and the others by
+// number: at a chapter's start the place shown, saved, bookmarked and opened
+// again is verse 1 of that chapter, never verse C.
+TEST_F(ReadingPlaceTest, WordIndexChapterStartIsThePlaceEverywhere) {
+  AddWordIndexBible("Bible-Fixture.pdb", FixtureChapters({{43, 2}, {43, 3}, {58, 10}, {58, 11}}));
+  SetSetting("BibleName", "Bible-Fixture");
+  struct Case {
+    int book, chapter;
+    const wchar_t* location;
+  };
+  for (const Case& c : {Case{43, 3, L"Bible-Fixture - John 3:1"}, Case{58, 11, L"Bible-Fixture - Heb 11:1"}}) {
+    SCOPED_TRACE(c.location);
+    app_.reset();
+    ResetCore();
+    ResetVerseLists();
+    StoreAt(c.book, c.chapter, 1);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(verseWindow.slots[0].verse, 1);
+    EXPECT_EQ(readerState.ShownChapter, c.chapter);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_EQ(LocationButtonText(), c.location);
+    EXPECT_EQ(Setting("Chapter"), c.chapter);
+    EXPECT_EQ(Setting("Verse"), 1);
+    Command(ID_ADD_BOOKMARK);
+    ASSERT_GT(BookmarkList.GetCount(), 0);
+    EXPECT_EQ(*BookmarkList.GetAt(BookmarkList.GetCount() - 1), VerseRef(c.book, c.chapter, 1));
+
+    // Reading on from the chapter's start names each verse by its number.
+    Command(ID_NEXT_VERSE);
+    EXPECT_EQ(Shown(), 2);
+    Command(ID_PREV_VERSE);
+    EXPECT_EQ(Shown(), 1);
+
+    // The next start opens where this one stopped.
+    app_.reset();
+    ResetCore();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(verseWindow.slots[0].chapter, c.chapter);
+    EXPECT_EQ(verseWindow.slots[0].verse, 1);
+  }
 }

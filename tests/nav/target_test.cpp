@@ -104,4 +104,33 @@ TEST_F(TargetTest, ShownFromLabelKeepsUnspecifiedFields) {
   EXPECT_EQ(s.ShownVerse, 28) << "a chapter line never makes the shown verse 0";
 }
 
+// A word-index text labels a chapter's first verse "C:1" and the others by
+// number; line-format lines begin with the verse number alone.
+TEST_F(TargetTest, ShownFromLabelReadsChapterAndVerseLabels) {
+  struct Case {
+    const char* name;
+    VerseRef before;
+    const char* label;
+    VerseRef want;
+  };
+  const Case kCases[] = {
+      {"chapter start", {43, 2, 25}, "3:1 There was a man of the Pharisees", {43, 3, 1}},
+      {"two-digit chapter", {58, 10, 39}, "11:1 Now faith is", {58, 11, 1}},
+      {"three-digit chapter", {19, 118, 29}, "119:1 ALEPH. Blessed", {19, 119, 1}},
+      {"label alone", {19, 118, 29}, "119:1", {19, 119, 1}},
+      {"verse by number", {43, 3, 1}, "2  The same came to Jesus", {43, 3, 2}},
+      {"line-format verse", {58, 11, 1}, "13 These all died in faith", {58, 11, 13}},
+      {"a colon later in the text", {43, 3, 4}, "5 Jesus answered 3:5", {43, 3, 5}},
+      {"no blank after the label", {43, 3, 4}, "3:1x", {43, 3, 3}},
+      {"chapter 0 is no label", {43, 3, 4}, "0:1 text", {43, 3, 4}},
+  };
+  for (const Case& c : kCases) {
+    s.ShownBook = c.before.book;
+    s.ShownChapter = c.before.chapter;
+    s.ShownVerse = c.before.verse;
+    ShownFromLabel(c.label);
+    EXPECT_EQ(VerseRef(s.ShownBook, s.ShownChapter, s.ShownVerse), c.want) << c.name;
+  }
+}
+
 }  // namespace

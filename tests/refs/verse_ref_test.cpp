@@ -66,9 +66,10 @@ TEST_F(VerseRefTest, ParsesReferences) {
       {"deuterocanonical", "1Mac 2:3", {77, 2, 3}, true},
       {"chapter 0 becomes 1", "Rev 0:5", {66, 1, 5}, true},
       {"verse 0 skipped for the next", "Rev 2:0:7", {66, 2, 7}, true},
-      {"chapter truncated to a byte", "Gen 300:2", {1, 44, 2}, true},
-      {"chapter 256 is 0, becomes 1", "Gen 256:2", {1, 1, 2}, true},
-      {"verse truncated to 0 is no verse", "Gen 2:256", {1, 2, 1}, false},
+      {"chapter past a byte stays past the book", "Gen 300:2", {1, 255, 2}, true},
+      {"chapter 256 is not chapter 0", "Gen 256:2", {1, 255, 2}, true},
+      {"verse 256 is a verse", "Gen 2:256", {1, 2, 255}, true},
+      {"verse 272 is not verse 16", "John 3:272", {43, 3, 255}, true},
   };
   for (const Case& c : kCases) {
     ResetReaderState();
@@ -80,6 +81,30 @@ TEST_F(VerseRefTest, ParsesReferences) {
     EXPECT_EQ(readerState.refHasChapter, 1) << c.name;
     EXPECT_EQ(readerState.refHasVerse, c.hasVerse ? 1 : 0) << c.name;
     EXPECT_TRUE(recorder.boxes.empty()) << c.name;
+  }
+}
+
+// Numbers are kept whole: past what a chapter or a book holds they stay past
+// it (a go-to then behaves as for the same numbers given as a target).
+TEST_F(VerseRefTest, NumbersAreKeptWhole) {
+  struct Case {
+    const char* text;
+    int book, chapter, verse;
+  };
+  const Case kCases[] = {
+      {"John 3:272", 43, 3, 272},
+      {"Ps 119:432", 19, 119, 432},
+      {"John 259:1", 43, 259, 1},
+      {"Gen 256:256", 1, 256, 256},
+      {"Gen 1:99999999999999", 1, 1, 999999},
+      {"Ps 119:176", 19, 119, 176},
+  };
+  for (const Case& c : kCases) {
+    WholeReference ref{1, 1, 1};
+    ASSERT_TRUE(ParseReference(c.text, ref)) << c.text;
+    EXPECT_EQ(ref.book, c.book) << c.text;
+    EXPECT_EQ(ref.chapter, c.chapter) << c.text;
+    EXPECT_EQ(ref.verse, c.verse) << c.text;
   }
 }
 

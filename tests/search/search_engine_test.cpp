@@ -107,9 +107,11 @@ TEST_F(SequentialSearchTest, ModesAndWords) {
       {"nine words: the ninth counts", "qa qb qc qd qe qf qg qh abraham", 4, "Mt 1:2"},
       {"twice in one verse: one hit", "isaac", 1, "Mt 1:2"},
       {"one character, exact: Jesus", "x", 0, "Gen 2:2|Mt 1:1"},
-      // Find Next makes a one-character FindText "Jesus"; the working copy
-      // searched first is the character itself.
-      {"one character, ignore case: itself first", "k", 1, "Gen 1:4|Gen 2:2|Mt 1:1"},
+      // Only Exact Match turns a one-character FindText into "Jesus"; the
+      // other modes search for the character on every Find Next.
+      {"one character, ignore case: itself every time", "k", 1, "Gen 1:4|Gen 1:5|Gen 2:1|Mt 1:1"},
+      {"one character, any words", "y", 4, "Gen 1:1|Gen 1:3"},
+      {"one character, ignoring punctuation", "K", 2, "Gen 1:4|Gen 1:5|Gen 2:1|Mt 1:1"},
       {"punctuation words are none: all matches", ";;", 3,
        "Gen 1:1|Gen 1:2|Gen 1:3|Gen 1:4|Gen 1:5|Gen 2:1|Gen 2:2|Ex 1:1|Ex 1:2|Mt 1:1|Mt 1:2|Jn 1:1"},
       {"nothing found", "xyzzy", 1, ""},
@@ -262,6 +264,8 @@ TEST_F(IndexedSearchTest, WholeWordsAndTwoSpellings) {
       {"all words over two verses: none", "glad glove", 3, ""},
       {"any words", "glad glove", 4, "Gen 1:2|Gen 1:3"},
       {"any words with an unknown word", "xyzzy glove", 4, "Gen 1:3"},
+      {"all words: punctuation is no part of a word", "glad, loved.", 3, "Gen 1:2"},
+      {"any words: punctuation is no part of a word", "glad; [glove]", 4, "Gen 1:2|Gen 1:3"},
       {"ten words: the tenth is ignored", "I I I I I I I I I Abraham", 4, "Gen 1:1"},
       {"a range without hits", "love", 0, "", 40, 66},
       {"the find page's 1-84 on a 66-book Bible", "begat", 0, "Mt 1:2", 1, 84},

@@ -75,6 +75,55 @@ TEST(VellicorDbTool, BuildInfoAndShow) {
   EXPECT_EQ(show.out.find('\r'), std::string::npos);
 }
 
+// A verse longer than a verse line would be split by the reader and its rest
+// labelled from digits inside it: every builder refuses it, naming the verse
+// and its length, and writes nothing. A long verse that fits is shown whole.
+TEST(VellicorDbTool, EveryBuilderRefusesAVerseLongerThanAVerseLine) {
+  TempDir dir;
+  std::string tooLong, fits;
+  while (tooLong.size() < 1300) tooLong += "and 1234 more ";
+  tooLong.resize(1300);
+  while (fits.size() < 1100) fits += "and 1234 more ";
+  fits.resize(1100);
+  auto lines = [](const std::string& verse2) {
+    return "Gen 1:1\tIn the beginning.\nGen 1:2\t" + verse2 + "\nGen 1:3\tAnd God said.\n";
+  };
+  auto imp = [](const std::string& verse2) {
+    return "$$$Genesis 1:1\nIn the beginning.\n$$$Genesis 1:2\n" + verse2 + "\n$$$Genesis 1:3\nAnd God said.\n";
+  };
+  struct Case {
+    const char* command;
+    const char* options;
+    bool impSource;
+  };
+  const Case kCases[] = {
+      {"build-text", "", false},
+      {"build-text", " --tagged strongs", false},
+      {"build-words", "", false},
+      {"build-text", " --format imp", true},
+      {"build-words", " --format imp", true},
+  };
+  for (const Case& c : kCases) {
+    std::string name = std::string(c.command) + c.options;
+    std::string pdb = dir.File("out.pdb");
+    std::remove(pdb.c_str());
+    WriteFileBytes(dir.File("src.txt"), c.impSource ? imp(tooLong) : lines(tooLong));
+    FullRun refused = RunToolFully(std::string(c.command) + " " + Quote(dir.File("src.txt")) + " " + Quote(pdb) + c.options);
+    EXPECT_EQ(refused.status, 1) << name;
+    EXPECT_TRUE(ReadFileBytes(pdb).empty()) << name;
+    EXPECT_NE(refused.err.find("1:2"), std::string::npos) << name << ": " << refused.err;
+    EXPECT_NE(refused.err.find("1300 bytes"), std::string::npos) << name << ": " << refused.err;
+
+    WriteFileBytes(dir.File("src.txt"), c.impSource ? imp(fits) : lines(fits));
+    FullRun built = RunToolFully(std::string(c.command) + " " + Quote(dir.File("src.txt")) + " " + Quote(pdb) + c.options);
+    ASSERT_EQ(built.status, 0) << name << ": " << built.err;
+    ToolRun show = RunTool("show " + Quote(pdb) + " 'Gen 1:2'");
+    std::string first = show.out.substr(0, show.out.find('\n'));
+    EXPECT_NE(first.find(fits.substr(0, fits.find_last_not_of(' ') + 1)), std::string::npos) << name << ": " << first;
+    EXPECT_EQ(show.out.find("\n1234"), std::string::npos) << name << ": no line begins inside the verse";
+  }
+}
+
 TEST(VellicorDbTool, FailedBuildWritesNothing) {
   TempDir dir;
   WriteFileBytes(dir.File("bad.txt"), "Gen 1:1\tfine\nHezekiah 1:1\tunknown book\n");

@@ -234,6 +234,15 @@ bool CheckAndEncodeVerse(const std::vector<SourceVerse>& verses, size_t i, const
   return true;
 }
 
+bool CheckVerseLineLength(const std::string& label, size_t textLength, size_t lineLength,
+                          std::vector<std::string>* errors) {
+  if (lineLength <= kLongestVerseLine) return true;
+  errors->push_back(label + ": the verse is " + std::to_string(textLength) + " bytes long; its line of " +
+                    std::to_string(lineLength) + " bytes is longer than a verse line (at most " +
+                    std::to_string(kLongestVerseLine) + " bytes), which the reader would split");
+  return false;
+}
+
 void CountReplaced(const std::string& label, int replaced, int* total, std::vector<std::string>* warnings) {
   if (replaced <= 0) return;
   *total += replaced;
@@ -285,6 +294,7 @@ bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& opt
     if (!CheckAndEncodeVerse(verses, i, label, &e.text, &replaced, &result->errors)) continue;
     if (!options.tagged) GuardAngleBrackets(label, &e.text, &result->angleBrackets, &result->warnings);
     size_t lineLength = std::to_string(v.verse).size() + 1 + e.text.size() + 1;
+    if (!CheckVerseLineLength(label, e.text.size(), lineLength - 1, &result->errors)) continue;
     if (lineLength > static_cast<size_t>(options.recordTextSize)) {
       result->errors.push_back(label + ": its line of " + std::to_string(lineLength) +
                                " bytes is longer than the record text size (" +

@@ -55,6 +55,13 @@ constexpr int kChapterIndexCapacity = 164;
 // a record's text holds at most 16,379.
 constexpr int kMaxRecordTextSize = 16379;
 
+// The longest verse line (label, blank and text, before its line feed) that
+// the reader always takes as one line: it reads lines with a capacity of
+// 1,198 bytes and breaks a longer one at a blank or a tag from byte 1,174 on,
+// labelling the rest from digits inside it. Every builder refuses a verse
+// whose line would be longer (no real Bible verse comes near).
+constexpr size_t kLongestVerseLine = 1173;
+
 bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& options, std::string* pdb,
                        BuildResult* result);
 
@@ -78,6 +85,12 @@ std::string SourceVerseLabel(const SourceVerse& v);
 // error under `label` in *errors, when the verse cannot be written.
 bool CheckAndEncodeVerse(const std::vector<SourceVerse>& verses, size_t i, const std::string& label,
                          std::string* text, int* replaced, std::vector<std::string>* errors);
+
+// False, with an error naming the verse and its length under `label`, when a
+// verse line of lineLength bytes (label and text) is longer than
+// kLongestVerseLine.
+bool CheckVerseLineLength(const std::string& label, size_t textLength, size_t lineLength,
+                          std::vector<std::string>* errors);
 
 // Adds `replaced` to *total and warns under `label` when characters were replaced.
 void CountReplaced(const std::string& label, int replaced, int* total, std::vector<std::string>* warnings);

@@ -298,6 +298,14 @@ bool BuildWordIndexDatabase(std::vector<SourceVerse> verses, const WordIndexOpti
       ++result->tokens;
     }
     std::string shown = ShowWords(verseWords[i]);
+    // The verse as the reader shows it: its label, then the words.
+    const EncodedVerseText& e = encoded[i];
+    size_t labelLength = options.noVerseLabels ? 0
+                         : e.verse == 1       ? std::to_string(e.chapter).size() + 3
+                                              : std::to_string(e.verse).size() + 2;
+    size_t shownLength = shown.size();
+    while (shownLength > 0 && shown[shownLength - 1] == ' ') --shownLength;
+    CheckVerseLineLength(e.label, e.text.size(), labelLength + shownLength, &result->errors);
     std::string want = encoded[i].text + " ";
     if (shown != want) {
       auto squeeze = [](const std::string& s) {
@@ -312,6 +320,8 @@ bool BuildWordIndexDatabase(std::vector<SourceVerse> verses, const WordIndexOpti
       (squeeze(shown) == squeeze(want) ? result->otherSpacing : result->notExact).push_back(encoded[i].label);
     }
   }
+
+  if (!result->errors.empty()) return false;
 
   for (const auto& [word, count] : counts) {
     for (char c : word) {
@@ -382,6 +392,13 @@ bool BuildWordIndexDatabase(std::vector<SourceVerse> verses, const WordIndexOpti
           t += static_cast<char>(id & 0xFF);
         }
       }
+      // The reader reads at most 1,000 token bytes of a verse at a time.
+      if (t.size() - 4 >= kVerseTokenByteLimit) {
+        result->errors.push_back(encoded[k].label + ": the verse is " + std::to_string(encoded[k].text.size()) +
+                                 " bytes long in " + std::to_string(t.size() - 4) +
+                                 " token bytes; the reader reads a verse of fewer than " +
+                                 std::to_string(kVerseTokenByteLimit) + " at a time and would split it");
+      }
       sizes.push_back(t.size());
       chapterStart.push_back(k == i || encoded[k].chapter != encoded[k - 1].chapter);
       verseTokens.push_back(std::move(t));
@@ -402,6 +419,7 @@ bool BuildWordIndexDatabase(std::vector<SourceVerse> verses, const WordIndexOpti
     ++result->books;
     i = j;
   }
+  if (!result->errors.empty()) return false;
   if (bookRecords.size() > 255) return fail("the BookIndex holds 255 entries; this text needs " +
                                             std::to_string(bookRecords.size()));
 

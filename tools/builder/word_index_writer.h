@@ -51,6 +51,7 @@ struct WordIndexResult {
 constexpr int kWordIndexFirstTokenRecord = 7;
 constexpr int kWordIndexMaxDigrams = 31;  // codes 1..31: every printable ASCII character stays literal
 constexpr uint8_t kWordIndexFirstLetterBias = 0x80;
+constexpr size_t kVerseTokenByteLimit = 1000;  // token bytes the reader reads of a verse at a time
 constexpr size_t kMaxStoredWordBytes = 61;  // the lead byte and 60 continuation bytes
 
 bool BuildWordIndexDatabase(std::vector<SourceVerse> verses, const WordIndexOptions& options, std::string* pdb,
