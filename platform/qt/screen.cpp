@@ -141,10 +141,17 @@ void PlaceEmbeddedWindow(QWidget* window) {
 
 // Keeps a popup (a menu, a list) on the device screen: a command bar's menu
 // that would run off the bottom opens above its button, as on the device;
-// anything else is moved in from the edges.
+// anything else is moved in from the edges; one taller or wider than the
+// screen (a script's long menu) is drawn smaller to fit, so that every item
+// can be reached.
 void PlacePopup(QWidget* popup) {
   QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
   if (!proxy) return;
+  QSizeF size = proxy->size();
+  if (!size.isEmpty()) {
+    double fit = std::min({1.0, kScreenWidth / size.width(), kScreenHeight / size.height()});
+    if (proxy->scale() != fit) proxy->setScale(fit);
+  }
   QRectF shown = proxy->sceneBoundingRect();
   QPointF at = shown.topLeft();
   if (auto* button = qobject_cast<QToolButton*>(popup->parentWidget())) {
