@@ -35,6 +35,7 @@ QSettings& DesktopSettings() {
 }
 
 class ScreenView;
+void FocusTopWindow();
 
 struct ScreenState {
   bool use = false;
@@ -82,6 +83,14 @@ class ScreenView : public QGraphicsView {
   // Closing the window closes what it shows on top: a sheet or a message
   // box by its own rules, else the frame, which ends the reader.
   void closeEvent(QCloseEvent* event) override;
+
+  // The window coming to the front gives the keys to what it shows on top
+  // (a sheet opened while the window was in the back has none yet).
+  bool event(QEvent* event) override {
+    bool result = QGraphicsView::event(event);
+    if (event->type() == QEvent::WindowActivate) QTimer::singleShot(0, this, [] { FocusTopWindow(); });
+    return result;
+  }
 
  private:
   double factor_ = 1;

@@ -2,6 +2,8 @@
 #include "platform/qt/sheet.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QGraphicsProxyWidget>
 #include <QHBoxLayout>
@@ -106,6 +108,35 @@ void FocusPage(CPropertyPage* page) {
   // An edit reached this way has its text selected, so typing replaces it.
   if (auto* line = qobject_cast<QLineEdit*>(target)) line->selectAll();
 }
+
+// Escape on a dropped-down list of the sheet closes that list and nothing
+// else. The key comes as a shortcut check and then a press (both with the
+// same time stamp); whichever finds the list open closes it, and the press
+// of that same Escape is not passed on to cancel the sheet.
+class ListEscapeFilter : public QObject {
+ public:
+  explicit ListEscapeFilter(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape) return false;
+    if (event->type() == QEvent::KeyPress && closed_ && key->timestamp() == stamp_) return true;
+    for (QComboBox* combo : dialog_->findChildren<QComboBox*>()) {
+      if (!combo->view() || !combo->view()->isVisible()) continue;
+      combo->hidePopup();
+      closed_ = true;
+      stamp_ = key->timestamp();
+      event->accept();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* dialog_;
+  bool closed_ = false;
+  unsigned long long stamp_ = 0;
+};
 
 }  // namespace
 
@@ -389,7 +420,10 @@ int CPropertySheet::DoModal() {
       if (running_) PressButton(IDCANCEL);
     });
   }
+  auto* escapeFilter = new ListEscapeFilter(dialog);
+  qApp->installEventFilter(escapeFilter);
   if (!impl_->ended) dialog->exec();
+  qApp->removeEventFilter(escapeFilter);
   running_ = false;
   int result = result_;
   DestroyWindow();

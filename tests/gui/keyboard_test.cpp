@@ -54,9 +54,11 @@ unsigned FocusId() {
   return wnd ? wnd->GetDlgCtrlID() : 0;
 }
 
-// A key pressed on the keyboard: to the program's window, which hands it on.
+// A key pressed on the keyboard: to the program's window as the window
+// system gives it, so that Qt hands it on as it does a person's key (to an
+// open popup first, else to the focus widget).
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(Screen(), key, modifiers);
+  QTest::keyClick(Screen()->windowHandle(), key, modifiers);
   QApplication::processEvents();
 }
 
@@ -320,8 +322,8 @@ TEST_F(KeyboardTest, EscapeOnAnOpenListClosesOnlyTheList) {
     auto& sheet = dynamic_cast<CPropertySheet&>(window);
     auto* combo = dynamic_cast<CComboBox*>(sheet.GetActivePage()->GetDlgItem(IDC_FONT_SIZE));
     ASSERT_NE(combo, nullptr);
-    combo->SetFocus();
-    Press(Qt::Key_Down, Qt::AltModifier);  // drops the list down
+    QWidget* box = combo->Widget();
+    QTest::mouseClick(Screen()->viewport(), Qt::LeftButton, {}, Shown(box, box->rect().center()));
     Soon([&] {
       dropped = combo->GetDroppedState();
       Press(Qt::Key_Escape);
@@ -335,7 +337,7 @@ TEST_F(KeyboardTest, EscapeOnAnOpenListClosesOnlyTheList) {
   CPreference sheet;
   result = sheet.DoModal();
   SetModalHook([](CWnd&) {});
-  EXPECT_TRUE(dropped) << "Alt+Down opened no list";
+  EXPECT_TRUE(dropped) << "the tap opened no list";
   EXPECT_TRUE(openAfterEscape) << "Escape closed the whole sheet";
   EXPECT_TRUE(listShut);
   EXPECT_EQ(result, IDCANCEL);
