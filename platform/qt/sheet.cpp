@@ -254,6 +254,12 @@ bool CPropertyPage::OnSetActive() {
 
 bool CPropertyPage::OnKillActive() { return UpdateData(true); }
 
+void CPropertyPage::OnSetFocus() {
+  QWidget* w = Widget();
+  if (!w || (w->focusPolicy() & Qt::TabFocus)) return;
+  QTimer::singleShot(0, w, [this] { FocusPage(this); });
+}
+
 bool CPropertyPage::UpdateData(bool saveAndValidate) {
   if (!IsWindow()) return false;
   CDataExchange dx(this, saveAndValidate);

@@ -24,6 +24,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/screen.h"
 #include "reader/app/reader_state.h"
+#include "reader/dialogs/daily_reading.h"
 #include "reader/dialogs/info.h"
 #include "reader/dialogs/preference.h"
 #include "reader/nav/bible_chooser_pg.h"
@@ -32,6 +33,7 @@
 #include "reader/nav/verse_chooser_pg.h"
 #include "reader/res/resource_ids.h"
 #include "reader/script/script.h"
+#include "support/run_tool.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ class KeyboardTest : public GuiTest {
     return true;
   }
   void StartReading() {
-    AddChaptersBible("KjvBible.pdb", {{1, 1}, {1, 2}, {1, 3}, {2, 1}});
+    AddChaptersBible("KjvBible.pdb", {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}});
     SetPlace(1, 1, 1);
     ASSERT_TRUE(StartShown());
     ASSERT_TRUE(View().BibleOpen);
@@ -397,4 +399,26 @@ TEST_F(KeyboardTest, ALongScriptMenuFitsOnTheScreen) {
   const QRectF screen(0, 0, kScreenWidth, kScreenHeight);
   EXPECT_TRUE(screen.contains(menuShown)) << "the menu runs off the screen";
   EXPECT_TRUE(screen.contains(lastShown)) << "its last item cannot be reached";
+}
+
+// The daily-reading page gives itself the focus a moment after it opens: the
+// keys then go to its list, and a day is chosen with the arrows and Return.
+TEST_F(KeyboardTest, ADailyReadingIsChosenWithTheKeys) {
+  ASSERT_EQ(RunTool("build-daily '" + BiblePath("DailyBible.pdb") + "'").status, 0);
+  StartReading();
+  unsigned focus = 0;
+  SetModalHook([&](CWnd&) {
+    QTest::qWait(400);  // past the page's focus timer
+    focus = FocusId();
+    // The list starts on its first line (the month's heading).
+    Press(Qt::Key_Down);  // "Jan 1 - Genesis 1-3"
+    Press(Qt::Key_Down);  // "Jan 2 - Genesis 4-6"
+    Press(Qt::Key_Return);
+  });
+  GoTo(1, 3, 1);
+  Command(ID_DAILY_READING);
+  Pump();
+  SetModalHook([](CWnd&) {});
+  EXPECT_EQ(focus, IDC_DAILY_LIST);
+  EXPECT_EQ(ShownRef(), VerseRef(1, 4, 1)) << "Jan 2 - Genesis 4-6";
 }
