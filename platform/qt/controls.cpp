@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -105,6 +108,12 @@ void UseDeviceScrollBars(QAbstractScrollArea* area) {
 
 // The multi-line edit, with the block geometry the plain-text edit keeps to
 // itself made reachable.
+//
+// Pasting takes the clipboard's plain text in one read. The plain-text edit's
+// own paste reads the clipboard's data object several times, and on X11 that
+// object can be freed between the reads when the program that owned the
+// clipboard has quit, which crashes the reader; the keys, the context menu
+// and the middle button all paste through PastePlainText instead.
 class DeviceEdit : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
@@ -112,6 +121,43 @@ class DeviceEdit : public QPlainTextEdit {
   using QPlainTextEdit::contentOffset;
   using QPlainTextEdit::firstVisibleBlock;
   using QPlainTextEdit::setViewportMargins;
+
+  void PastePlainText(QClipboard::Mode mode = QClipboard::Clipboard) {
+    if (isReadOnly()) return;
+    QString text = QGuiApplication::clipboard()->text(mode);
+    if (!text.isEmpty()) insertPlainText(text);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Paste)) {
+      PastePlainText();
+      event->accept();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::MiddleButton) {
+      if (!isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+        setTextCursor(cursorForPosition(event->position().toPoint()));
+        PastePlainText(QClipboard::Selection);
+      }
+      event->accept();
+      return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() != QLatin1String("edit-paste")) continue;
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(action, &QAction::triggered, this, [this] { PastePlainText(); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+  }
 };
 
 QPlainTextEdit* PlainEdit(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w); }
@@ -480,7 +526,7 @@ bool CEdit::Copy() {
 
 void CEdit::Paste() {
   if (auto* p = PlainEdit(Widget())) {
-    p->paste();
+    static_cast<DeviceEdit*>(p)->PastePlainText();
   } else if (auto* l = LineEdit(Widget())) {
     if (l->isReadOnly()) return;
     QString text = QGuiApplication::clipboard()->text();
@@ -598,8 +644,26 @@ void CListBox::ResetContent() {
   if (QListWidget* list = List(Widget())) {
     ++g_listQuiet;
     list->clear();
+    // The scroll position would outlive the lines until the list is laid
+    // out again, and lines added before that would open scrolled.
+    list->verticalScrollBar()->setValue(0);
     --g_listQuiet;
   }
+}
+
+int CListBox::GetTopIndex() const {
+  QListWidget* list = List(Widget());
+  if (!list || list->count() == 0) return 0;
+  list->doItemsLayout();
+  QModelIndex top = list->indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+void CListBox::SetTopIndex(int index) {
+  QListWidget* list = List(Widget());
+  if (!list || index < 0 || index >= list->count()) return;
+  list->doItemsLayout();
+  list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
 }
 
 int CListBox::GetCount() const {

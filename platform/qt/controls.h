@@ -102,6 +102,10 @@ class CListBox : public CWnd {
   long GetItemData(int index) const;
   // What a tap on a line does (tests): selects it and tells the parent.
   void ClickLine(int index, bool doubleClick = false);
+  // The first line shown; SetTopIndex scrolls the list so that index is.
+  // An emptied list (ResetContent) starts again at its top.
+  int GetTopIndex() const;
+  void SetTopIndex(int index);
 
  private:
   bool settingText() const;

@@ -80,6 +80,9 @@ bool DeliverWheel(QWidget* widget, int delta);
 
 // Qt key to virtual-key code (0: a key the reader has no code for).
 unsigned VirtualKeyFromQt(int qtKey);
+// A key of the numeric pad that types a digit or an operator to its own
+// virtual-key code (VK_NUMPAD0..., VK_MULTIPLY...); 0 for any other key.
+unsigned NumericPadKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 
 // The scaled screen (screen.h): puts the main frame's widget in the scaling
 // window (false when the scaled screen is off); that window; the window shown

@@ -35,6 +35,7 @@ QSettings& DesktopSettings() {
 }
 
 class ScreenView;
+void FocusTopWindow();
 
 struct ScreenState {
   bool use = false;
@@ -82,6 +83,14 @@ class ScreenView : public QGraphicsView {
   // Closing the window closes what it shows on top: a sheet or a message
   // box by its own rules, else the frame, which ends the reader.
   void closeEvent(QCloseEvent* event) override;
+
+  // The window coming to the front gives the keys to what it shows on top
+  // (a sheet opened while the window was in the back has none yet).
+  bool event(QEvent* event) override {
+    bool result = QGraphicsView::event(event);
+    if (event->type() == QEvent::WindowActivate) QTimer::singleShot(0, this, [] { FocusTopWindow(); });
+    return result;
+  }
 
  private:
   double factor_ = 1;
@@ -141,10 +150,17 @@ void PlaceEmbeddedWindow(QWidget* window) {
 
 // Keeps a popup (a menu, a list) on the device screen: a command bar's menu
 // that would run off the bottom opens above its button, as on the device;
-// anything else is moved in from the edges.
+// anything else is moved in from the edges; one taller or wider than the
+// screen (a script's long menu) is drawn smaller to fit, so that every item
+// can be reached.
 void PlacePopup(QWidget* popup) {
   QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
   if (!proxy) return;
+  QSizeF size = proxy->size();
+  if (!size.isEmpty()) {
+    double fit = std::min({1.0, kScreenWidth / size.width(), kScreenHeight / size.height()});
+    if (proxy->scale() != fit) proxy->setScale(fit);
+  }
   QRectF shown = proxy->sceneBoundingRect();
   QPointF at = shown.topLeft();
   if (auto* button = qobject_cast<QToolButton*>(popup->parentWidget())) {

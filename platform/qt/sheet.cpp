@@ -2,9 +2,14 @@
 #include "platform/qt/sheet.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QGraphicsProxyWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -38,13 +43,36 @@ class SheetDialog : public QDialog {
  public:
   SheetDialog(CPropertySheet* sheet, QWidget* parent)
       : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sheet_(sheet) {}
-  // Escape: the sheet closes as Cancel.
+  // Escape: the sheet closes as Cancel; while a list of the sheet is
+  // dropped down, Escape closes only that list.
   void reject() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      return;
+    }
     if (sheet_->IsModalRunning()) sheet_->PressButton(IDCANCEL);
   }
   void ForceDone(int result) { QDialog::done(result); }
 
  protected:
+  // Return confirms the sheet, as its first button does; a focused button
+  // takes Return as a tap of its own.
+  void keyPressEvent(QKeyEvent* event) override {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+      QDialog::keyPressEvent(event);
+      return;
+    }
+    QWidget* focus = focusWidget();
+    if (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) {
+      auto* button = static_cast<QAbstractButton*>(focus);
+      if (button->isEnabled()) button->click();
+    } else if (sheet_->IsModalRunning()) {
+      sheet_->PressButton(IDOK);
+    }
+    event->accept();
+  }
+
   void closeEvent(QCloseEvent* event) override {
     if (sheet_->IsModalRunning()) sheet_->PressButton(sheet_->OnCloseResult());
     if (sheet_->IsModalRunning()) event->ignore();
@@ -52,6 +80,62 @@ class SheetDialog : public QDialog {
 
  private:
   CPropertySheet* sheet_;
+};
+
+// The keys go to the page shown, as a dialog's first tab stop takes them: to
+// the page itself when it takes keys (a grid drawn on it), else to its first
+// control, in template order, that Tab can reach; not when the focus is in
+// the page already (a page may have put it on a control of its own).
+void FocusPage(CPropertyPage* page) {
+  QWidget* w = page->Widget();
+  if (!w) return;
+  QWidget* current = w->window()->focusWidget();
+  if (current && current != w && w->isAncestorOf(current) && !current->isHidden() && current->isEnabled()) return;
+  QWidget* target = nullptr;
+  if (w->focusPolicy() & Qt::TabFocus) {
+    target = w;
+  } else {
+    for (CWnd* child : page->GetChildren()) {
+      QWidget* c = child->Widget();
+      if (c && !c->isHidden() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+        target = c;
+        break;
+      }
+    }
+  }
+  if (!target) return;
+  target->setFocus(Qt::TabFocusReason);
+  // An edit reached this way has its text selected, so typing replaces it.
+  if (auto* line = qobject_cast<QLineEdit*>(target)) line->selectAll();
+}
+
+// Escape on a dropped-down list of the sheet closes that list and nothing
+// else. The key comes as a shortcut check and then a press (both with the
+// same time stamp); whichever finds the list open closes it, and the press
+// of that same Escape is not passed on to cancel the sheet.
+class ListEscapeFilter : public QObject {
+ public:
+  explicit ListEscapeFilter(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape) return false;
+    if (event->type() == QEvent::KeyPress && closed_ && key->timestamp() == stamp_) return true;
+    for (QComboBox* combo : dialog_->findChildren<QComboBox*>()) {
+      if (!combo->view() || !combo->view()->isVisible()) continue;
+      combo->hidePopup();
+      closed_ = true;
+      stamp_ = key->timestamp();
+      event->accept();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* dialog_;
+  bool closed_ = false;
+  unsigned long long stamp_ = 0;
 };
 
 }  // namespace
@@ -170,6 +254,12 @@ bool CPropertyPage::OnSetActive() {
 
 bool CPropertyPage::OnKillActive() { return UpdateData(true); }
 
+void CPropertyPage::OnSetFocus() {
+  QWidget* w = Widget();
+  if (!w || (w->focusPolicy() & Qt::TabFocus)) return;
+  QTimer::singleShot(0, w, [this] { FocusPage(this); });
+}
+
 bool CPropertyPage::UpdateData(bool saveAndValidate) {
   if (!IsWindow()) return false;
   CDataExchange dx(this, saveAndValidate);
@@ -239,6 +329,7 @@ void CPropertySheet::ShowPage(int index) {
   active_ = index;
   page->OnSetActive();
   page->OnActivate();
+  FocusPage(page);
 }
 
 std::wstring CPropertySheet::GetTabText(int index) const {
@@ -335,7 +426,10 @@ int CPropertySheet::DoModal() {
       if (running_) PressButton(IDCANCEL);
     });
   }
+  auto* escapeFilter = new ListEscapeFilter(dialog);
+  qApp->installEventFilter(escapeFilter);
   if (!impl_->ended) dialog->exec();
+  qApp->removeEventFilter(escapeFilter);
   running_ = false;
   int result = result_;
   DestroyWindow();

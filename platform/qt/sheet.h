@@ -73,6 +73,9 @@ class CPropertyPage : public CWnd {
   virtual void OnCancel() {}
   // The page is shown in an active sheet (WM_ACTIVATE on the device).
   virtual void OnActivate() {}
+  // A page given the focus hands it to its first control, as a dialog does
+  // (unless the page takes keys itself).
+  void OnSetFocus() override;
 
   bool UpdateData(bool saveAndValidate = true);
   void SetModified(bool changed = true) { modified_ = changed; }

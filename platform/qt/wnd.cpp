@@ -66,6 +66,20 @@ unsigned VirtualKeyFromQt(int key) {
   return 0;
 }
 
+unsigned NumericPadKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
+  if (!(modifiers & Qt::KeypadModifier)) return 0;
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + static_cast<unsigned>(key - Qt::Key_0);
+  switch (key) {
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return VK_DECIMAL;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: return 0;
+  }
+}
+
 bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
   if (g_windowTeardown > 0 || watched != wnd_->m_widget) return false;
   switch (event->type()) {
@@ -82,7 +96,12 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
       auto* e = static_cast<QKeyEvent*>(event);
       if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
       // A key reaches the window once: a text key as its character, any
-      // other key as its virtual-key code.
+      // other key as its virtual-key code. The numeric pad's keys are keys
+      // of their own (NumPad1 is not "1"), as on the device.
+      if (unsigned pad = NumericPadKeyFromQt(e->key(), e->modifiers())) {
+        wnd_->OnKeyDown(pad);
+        return true;
+      }
       QString text = e->text();
       if (!text.isEmpty() && text[0].isPrint()) {
         int byte = UnicodeToCp1252(text[0].unicode());
@@ -91,6 +110,7 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
       }
       unsigned vk = VirtualKeyFromQt(e->key());
       if (vk == VK_F1) return false;  // help goes to the top-level window
+      if (wnd_->m_dialogKeysPass && (vk == VK_TAB || vk == VK_ESCAPE || e->key() == Qt::Key_Backtab)) return false;
       if (vk) wnd_->OnKeyDown(vk);
       return true;
     }
@@ -238,6 +258,12 @@ void CWnd::DestroyWindow() {
   Detach();
   delete w;
   --g_windowTeardown;
+}
+
+void CWnd::SetWantsInput(bool wants, bool keys) {
+  m_wantsInput = wants;
+  m_wantsKeys = wants && keys;
+  if (m_widget && m_wantsKeys && m_widget->focusPolicy() == Qt::NoFocus) m_widget->setFocusPolicy(Qt::StrongFocus);
 }
 
 CWnd* CWnd::GetDlgItem(unsigned id) const {

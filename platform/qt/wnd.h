@@ -115,11 +115,12 @@ class CWnd {
   // Takes a widget as this window's own (deleted with it), under parent.
   void Attach(QWidget* widget, CWnd* parent, unsigned id);
   // Key and tap events reach OnKeyDown/OnChar/OnLButton* only when wanted;
-  // a window that wants taps but not keys leaves keys to its parents.
-  void SetWantsInput(bool wants, bool keys = true) {
-    m_wantsInput = wants;
-    m_wantsKeys = wants && keys;
-  }
+  // a window that wants taps but not keys leaves keys to its parents. A
+  // window that wants keys can take the focus by Tab and by a tap.
+  void SetWantsInput(bool wants, bool keys = true);
+  // Tab, Shift+Tab and Escape go on to the dialog the window lies in (to move
+  // between its controls and to close it), not to OnKeyDown.
+  void SetDialogKeysPass(bool pass) { m_dialogKeysPass = pass; }
 
  private:
   friend class WndBridge;
@@ -134,6 +135,7 @@ class CWnd {
   unsigned m_id = 0;
   bool m_wantsInput = false;
   bool m_wantsKeys = false;
+  bool m_dialogKeysPass = false;
   std::vector<CWnd*> m_children;
   std::map<unsigned, int> m_timers;  // our id -> Qt timer id
   std::unique_ptr<WndBridge> m_bridge;
@@ -173,6 +175,12 @@ enum : unsigned {
   VK_DOWN = 40,
   VK_INSERT = 45,
   VK_DELETE = 46,
+  VK_NUMPAD0 = 0x60,
+  VK_MULTIPLY = 0x6A,
+  VK_ADD = 0x6B,
+  VK_SUBTRACT = 0x6D,
+  VK_DECIMAL = 0x6E,
+  VK_DIVIDE = 0x6F,
   VK_F1 = 112,
   VK_F23 = 134,  // the action key
 };

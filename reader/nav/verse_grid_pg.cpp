@@ -155,10 +155,57 @@ void CNavigatorVerseChooser05::OnPaint(CDC& dc) {
   dc.SetBkMode(OPAQUE);
   dc.SetBkColor(kCellBackground);
   bool books = Step() == 1;
-  for (const GridCell& cell : GridCells()) {
+  std::vector<GridCell> cells = GridCells();
+  for (const GridCell& cell : cells) {
     dc.SetTextColor(books && cell.item >= 40 ? kNewTestamentText : kCellText);
     dc.ExtTextOut(cell.rect.left, cell.rect.top, ETO_CLIPPED, &cell.rect, CellLabel(cell.item));
   }
+  if (HasFocus() && KeyCell >= 0 && KeyCell < static_cast<int>(cells.size())) {
+    CRect r = cells[static_cast<size_t>(KeyCell)].rect;
+    const COLORREF black = RGB(0, 0, 0);
+    dc.FillSolidRect(CRect(r.left - 2, r.top - 2, r.right + 2, r.top), black);
+    dc.FillSolidRect(CRect(r.left - 2, r.bottom, r.right + 2, r.bottom + 2), black);
+    dc.FillSolidRect(CRect(r.left - 2, r.top, r.left, r.bottom), black);
+    dc.FillSolidRect(CRect(r.right, r.top, r.right + 2, r.bottom), black);
+  }
+}
+
+void CNavigatorVerseChooser05::OnKeyDown(unsigned virtualKey) {
+  std::vector<GridCell> cells = GridCells();
+  if (cells.empty()) return;
+  const int last = static_cast<int>(cells.size()) - 1;
+  KeyCell = std::clamp(KeyCell, 0, last);
+  const CRect at = cells[static_cast<size_t>(KeyCell)].rect;
+  switch (virtualKey) {
+    case VK_LEFT: KeyCell = std::max(0, KeyCell - 1); break;
+    case VK_RIGHT: KeyCell = std::min(last, KeyCell + 1); break;
+    case VK_UP:
+    case VK_DOWN: {
+      // The nearest cell of the row above or below.
+      int best = -1, bestRow = 0, bestDx = 0;
+      for (int i = 0; i <= last; ++i) {
+        const CRect& r = cells[static_cast<size_t>(i)].rect;
+        bool inDirection = virtualKey == VK_UP ? r.top < at.top : r.top > at.top;
+        if (!inDirection) continue;
+        int row = std::abs(r.top - at.top), dx = std::abs(r.left - at.left);
+        if (best < 0 || row < bestRow || (row == bestRow && dx < bestDx)) {
+          best = i;
+          bestRow = row;
+          bestDx = dx;
+        }
+      }
+      if (best >= 0) KeyCell = best;
+      break;
+    }
+    case VK_RETURN: {
+      const CRect& r = cells[static_cast<size_t>(KeyCell)].rect;
+      KeyCell = 0;  // the next step starts at its first cell
+      OnLButtonDown(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+      break;
+    }
+    default: return;
+  }
+  Invalidate();
 }
 
 bool CNavigatorVerseChooser05::OnInitDialog() {
@@ -175,8 +222,9 @@ bool CNavigatorVerseChooser05::OnInitDialog() {
     ShowApocrypha = ChosenBook > 66;
     Testament = ShowApocrypha ? 2 : ChosenBook < 40 ? 0 : 1;
   }
-  // Taps on the grid come here; keys go on to the sheet.
-  SetWantsInput(true, false);
+  // Taps and keys on the grid come here; Tab and Escape go on to the sheet.
+  SetWantsInput(true);
+  SetDialogKeysPass(true);
   FillVerseHistory(GridHistory, m_history);
   BookName = BookDisplayName(ChosenBook);
   UpdateData(false);

@@ -53,6 +53,11 @@ class CNavigatorVerseChooser05 : public CNavigatorPg {
   bool OnCommand(unsigned id, unsigned code) override;
   void OnPaint(CDC& dc) override;
   void OnLButtonDown(CPoint point) override;
+  // The keyboard's way through the grid: the arrows move a frame from cell
+  // to cell, Return taps the framed cell.
+  void OnKeyDown(unsigned virtualKey) override;
+  void OnSetFocus() override { Invalidate(); }
+  void OnKillFocus(CWnd*) override { Invalidate(); }
 
   // The items of the step shown, in drawing order; their labels.
   std::vector<GridCell> GridCells() const;
@@ -78,6 +83,7 @@ class CNavigatorVerseChooser05 : public CNavigatorPg {
   // Set when the page is left: the next paint starts again at the books.
   bool Restart = true;
   int GridStep = 1;  // 1 books, 2 chapters, 3 verses; below 1 counts as 1
+  int KeyCell = 0;   // the framed cell (index into GridCells) while the grid has the keys
 
  private:
   int Step() const;

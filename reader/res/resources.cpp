@@ -119,7 +119,7 @@ const DlgTemplate* FindDialogTemplate(int id) {
       {
           CaptionBand(),
           {IDC_CAPTION, CtlKind::Static, L"About Vellicor", 7, 3, 146, 10},
-          {IDC_BANNER, CtlKind::Edit, L"", 7, 20, 152, 128, ES_MULTILINE | WS_VSCROLL | WS_BORDER},
+          {IDC_BANNER, CtlKind::Edit, L"", 7, 20, 152, 128, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
       }};
 
   static const DlgTemplate kCopyrights = {
@@ -128,7 +128,7 @@ const DlgTemplate* FindDialogTemplate(int id) {
           CaptionBand(),
           {IDC_CAPTION, CtlKind::Static, L"Bible Copyrights", 7, 3, 73, 10},
           {IDC_COPYRIGHT_PARTS, CtlKind::ComboBox, L"", 85, 3, 70, 70, CBS_DROPDOWN | CBS_SORT | WS_TABSTOP},
-          {IDC_COPYRIGHT_TEXT, CtlKind::Edit, L"", 7, 20, 152, 130, ES_MULTILINE | WS_VSCROLL | WS_BORDER},
+          {IDC_COPYRIGHT_TEXT, CtlKind::Edit, L"", 7, 20, 152, 130, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
       }};
 
   switch (id) {

@@ -604,6 +604,12 @@ bool ExecuteKeyBinding(unsigned virtualKey) {
   return false;
 }
 
+unsigned KeyCodeOfCharacter(unsigned character) {
+  if (character >= 'a' && character <= 'z') return character - 'a' + 'A';
+  if ((character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9')) return character;
+  return 0;
+}
+
 const char* KeyBindingLine(const char* keyName) {
   for (const KeyBinding& key : keyBindings) {
     if (SameWord(keyName, key.name)) return key.line;

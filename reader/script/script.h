@@ -50,6 +50,11 @@ void SetScriptStartValues();
 // Runs the line bound to the first key whose code is virtualKey, when that
 // line has at least 2 characters. True when a line ran.
 bool ExecuteKeyBinding(unsigned virtualKey);
+// The key a typed character names in the binding table: a letter its letter
+// key whatever its case ('a' and 'A' are both "A", 0x41), a digit its digit
+// key; any other character names no key (0), so that typed text never runs
+// a function-key, numeric-pad or navigation-key binding ("s" is 0x73, F4).
+unsigned KeyCodeOfCharacter(unsigned character);
 const char* KeyBindingLine(const char* keyName);  // nullptr: no such key
 
 // The sequencer (timer 2).

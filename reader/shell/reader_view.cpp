@@ -395,6 +395,10 @@ void CReaderTextControl::OnLButtonDown(CPoint point) {
 
 void CReaderTextControl::OnLButtonUp(CPoint point) { m_view->Lexicon().LexEndDrag(point.y); }
 
+void CReaderTextControl::OnSetFocus() {
+  if (GetParent()) GetParent()->SetFocus();
+}
+
 void CReaderTextControl::OnTimer(unsigned id) {
   if (id != 1) return;
   KillTimer(1);

@@ -28,6 +28,10 @@ class CReaderTextControl : public CEdit {
   void OnLButtonDown(CPoint point) override;
   void OnLButtonUp(CPoint point) override;
   void OnTimer(unsigned id) override;
+  // Keys always reach the view: whatever gives this control the focus (a
+  // tap, a window coming back to the front, a sheet closing), the view takes
+  // it back. A drag still selects text for copying.
+  void OnSetFocus() override;
 
  private:
   CReaderView* m_view;
@@ -66,7 +70,14 @@ class CReaderView : public CFontEditView {
   // Commands and keys.
   bool OnCommand(unsigned id, unsigned code) override;
   bool OnUpdateCommand(CCmdUI* ui) override;
-  bool DispatchKey(unsigned code);
+  // Where a key's code comes from. A key-down names a key, a character
+  // message a typed character, and the same number stands for different
+  // keys in the two (F9 and "x" are both 120, Page Up and "!" both 33): a
+  // key-down acts only as a key without text (arrows, pages, the action key,
+  // function keys for the script), a character only as a typed letter. Any
+  // takes the code in both senses.
+  enum class KeySource { Any, KeyDown, Character };
+  bool DispatchKey(unsigned code, KeySource source = KeySource::Any);
   // The script's binding for the key, when it has one; the view shows where
   // the line took it.
   bool RunKeyBinding(unsigned code);
@@ -113,8 +124,8 @@ class CReaderView : public CFontEditView {
 
  protected:
   void OnSize(int width, int height) override;
-  void OnKeyDown(unsigned virtualKey) override { DispatchKey(virtualKey); }
-  void OnChar(unsigned character) override { DispatchKey(character); }
+  void OnKeyDown(unsigned virtualKey) override { DispatchKey(virtualKey, KeySource::KeyDown); }
+  void OnChar(unsigned character) override { DispatchKey(character, KeySource::Character); }
   void OnLButtonDown(CPoint point) override;
   void OnLButtonUp(CPoint point) override;
   void OnKillFocus(CWnd* newFocus) override;

@@ -264,17 +264,28 @@ bool KeyNeedsBible(unsigned code) {
   }
 }
 
+// Codes of the table that name keys without text: the arrows, the page keys
+// and the action key.
+bool IsKeyWithoutText(unsigned code) { return (code >= 33 && code <= 40) || code == 134; }
+
 }  // namespace
 
-bool CReaderView::DispatchKey(unsigned code) {
-  // The script's key bindings come first.
-  if (RunKeyBinding(code)) return true;
-  if (!BibleOpen && KeyNeedsBible(code)) {
+bool CReaderView::DispatchKey(unsigned code, KeySource source) {
+  // The script's key bindings come first; a typed character reaches them as
+  // the key it names.
+  unsigned bindingCode = source == KeySource::Character ? KeyCodeOfCharacter(code) : code;
+  if (bindingCode != 0 && RunKeyBinding(bindingCode)) return true;
+  // The reader's own table: a key-down acts only as a key without text (F9
+  // is not "x"), a character only as a letter ("!" is not Page Up).
+  unsigned action = code;
+  if (source == KeySource::KeyDown && !IsKeyWithoutText(code)) action = 0;
+  if (source == KeySource::Character && IsKeyWithoutText(code)) action = 0;
+  if (!BibleOpen && KeyNeedsBible(action)) {
     Beep();
     return true;
   }
   ClearSelectionState();
-  switch (code) {
+  switch (action) {
     case 33:
     case 38: PageBack(); break;
     case 34:

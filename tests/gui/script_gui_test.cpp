@@ -499,6 +499,29 @@ TEST_F(DailyReadingTest, MonthsWrapAndADoubleTapGoesToTheDay) {
   EXPECT_EQ(readerState.ShownBook, 48);
 }
 
+TEST_F(DailyReadingTest, ANewMonthStartsAtItsTop) {
+  int topBefore = -1, topAfter = -1, topBack = -1;
+  SetModalHook([&](CWnd& window) {
+    auto& sheet = dynamic_cast<CDailyReading&>(window);
+    CDailyReadingPg& page = sheet.m_page;
+    auto* list = static_cast<CListBox*>(page.GetDlgItem(IDC_DAILY_LIST));
+    list->SetTopIndex(list->GetCount() - 1);  // scrolled to the month's end
+    Pump();
+    topBefore = list->GetTopIndex();
+    Click(page, IDC_DAILY_NEXT);
+    Pump();
+    topAfter = list->GetTopIndex();
+    list->SetTopIndex(list->GetCount() - 1);
+    Click(page, IDC_DAILY_PREVIOUS);
+    topBack = list->GetTopIndex();
+  });
+  Command(ID_DAILY_READING);
+  SetModalHook([](CWnd&) {});
+  EXPECT_GT(topBefore, 10) << "the list did not scroll";
+  EXPECT_EQ(topAfter, 0) << "the subtitle and the first days are out of view";
+  EXPECT_EQ(topBack, 0);
+}
+
 TEST_F(DailyReadingTest, TheMenuHasTheCommand) {
   EXPECT_TRUE(Frame().CommandBar().HasMenuItem(ID_DAILY_READING));
 }
