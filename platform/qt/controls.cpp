@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+#include <functional>
 
 #include "platform/qt/qt_private.h"
 
@@ -572,19 +573,50 @@ class PressWatcher : public QObject {
   QListWidget* list_;
 };
 
+// The device's list: remembers while a key is being handled, so that a list
+// that chooses at every selection change can let the keyboard walk first.
+class DeviceListWidget : public QListWidget {
+ public:
+  explicit DeviceListWidget(QWidget* parent, std::function<bool(QKeyEvent*)> onKey)
+      : QListWidget(parent), onKey_(std::move(onKey)) {}
+  bool inKey = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (onKey_ && onKey_(event)) return;
+    inKey = true;
+    QListWidget::keyPressEvent(event);
+    inKey = false;
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> onKey_;
+};
+
 }  // namespace
 
 bool CListBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
   if (IsWindow()) return false;
-  auto* list = new QListWidget(ParentWidget(parent));
+  auto* list = new DeviceListWidget(ParentWidget(parent), [this](QKeyEvent* event) {
+    // Return on a list that chooses on Return is a tap on its selected line.
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!chooseOnReturn_ || !enter || (event->modifiers() & ~Qt::KeypadModifier) || GetCurSel() < 0) return false;
+    event->accept();
+    Notify(this, LBN_SELCHANGE);
+    return true;
+  });
   list->setGeometry(ToQRect(rect));
   list->setFont(DialogFont());
   sorted_ = (style & LBS_SORT) != 0;
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   UseDeviceScrollBars(list);
   Attach(list, parent, id);
-  QObject::connect(list, &QListWidget::itemSelectionChanged, [this] {
-    if (!settingText()) Notify(this, LBN_SELCHANGE);
+  QObject::connect(list, &QListWidget::itemSelectionChanged, [this, list] {
+    if (settingText()) return;
+    // The arrows and typed letters only move the selection of a list that
+    // chooses on Return.
+    if (chooseOnReturn_ && list->inKey) return;
+    Notify(this, LBN_SELCHANGE);
   });
   QObject::connect(list, &QListWidget::itemDoubleClicked, [this] { Notify(this, LBN_DBLCLK); });
   auto* watcher = new PressWatcher(list);

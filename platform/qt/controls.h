@@ -106,9 +106,14 @@ class CListBox : public CWnd {
   // An emptied list (ResetContent) starts again at its top.
   int GetTopIndex() const;
   void SetTopIndex(int index);
+  // For a list whose selection change acts at once (closes its sheet): the
+  // arrows and typed letters only move the selection, and Return then tells
+  // the parent as a tap on the selected line would. Taps act as before.
+  void SetChooseOnReturn(bool on) { chooseOnReturn_ = on; }
 
  private:
   bool settingText() const;
+  bool chooseOnReturn_ = false;
   // LBS_SORT: AddString puts each line in its place, ignoring case.
   bool sorted_ = false;
 };

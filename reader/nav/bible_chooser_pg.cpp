@@ -40,6 +40,8 @@ bool CNavigatorBibleChooser::OnInitDialog() {
   CNavigatorPg::OnInitDialog();
   DatabaseList* bibles = Bibles(m_view);
   if (!m_list || !bibles) return true;
+  // A tap chooses at once; the keyboard walks the list and chooses with Return.
+  m_list->SetChooseOnReturn(true);
   const int count = bibles->GetCount();
   for (int i = 0; i < count; ++i) {
     int line = m_list->AddString(bibles->GetAt(i)->displayName);

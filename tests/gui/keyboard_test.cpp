@@ -23,6 +23,7 @@
 #include "gui_fixture.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/screen.h"
+#include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/dialogs/daily_reading.h"
 #include "reader/dialogs/info.h"
@@ -246,6 +247,26 @@ TEST_F(KeyboardTest, TheFirstStartsBibleChooserIsLeftWithTheKeys) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(first, IDC_BIBLE_LIST) << "the keys did not start in the list of Bibles";
   EXPECT_TRUE(View().BibleOpen);
+}
+
+// The arrows walk the list of Bibles without choosing; Return chooses the
+// line they reached (a tap still chooses at once).
+TEST_F(KeyboardTest, TheArrowsWalkTheBiblesAndReturnChooses) {
+  for (const char* name : {"AlphaBible.pdb", "BetaBible.pdb", "GammaBible.pdb"}) AddChaptersBible(name, {{1, 1}});
+  int opened = 0;
+  SetModalHook([&](CWnd&) {
+    ++opened;
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Return);
+  });
+  ASSERT_TRUE(StartShown());
+  Pump();
+  EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(View().BibleOpen);
+  EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "BetaBible");
 }
 
 // Each navigator page starts with the keys on its first control, and Tab
