@@ -253,18 +253,20 @@ TEST_F(KeyboardTest, TheFirstStartsBibleChooserIsLeftWithTheKeys) {
 // line they reached (a tap still chooses at once).
 TEST_F(KeyboardTest, TheArrowsWalkTheBiblesAndReturnChooses) {
   for (const char* name : {"AlphaBible.pdb", "BetaBible.pdb", "GammaBible.pdb"}) AddChaptersBible(name, {{1, 1}});
-  int opened = 0;
-  SetModalHook([&](CWnd&) {
+  int opened = 0, chosenBeforeReturn = -1;
+  SetModalHook([&](CWnd& window) {
     ++opened;
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     Press(Qt::Key_Up);
+    chosenBeforeReturn = dynamic_cast<CPropertySheet&>(window).GetModalResult();
     Press(Qt::Key_Return);
   });
   ASSERT_TRUE(StartShown());
   Pump();
   EXPECT_EQ(opened, 1);
+  EXPECT_NE(chosenBeforeReturn, IDOK) << "an arrow closed the sheet";
   ASSERT_TRUE(View().BibleOpen);
   EXPECT_EQ(GetProfileString("Settings", "BibleName", "?"), "BetaBible");
 }
