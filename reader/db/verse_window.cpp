@@ -730,20 +730,12 @@ bool GoToBook(int book) {
   return GoToTarget();
 }
 
-namespace {
-
-// Where the window's top line is in the text; a move that leaves it as it was
-// has not moved.
-struct TopPlace {
-  VerseRef ref;
-  int32_t file, record, offset;
-  bool operator==(const TopPlace&) const = default;
-};
-
-TopPlace CurrentTop() {
+TopPlace WindowTopPlace() {
   const VerseSlot& top = verseWindow.slots[0];
   return {SlotRef(top), top.file, top.record, top.offset};
 }
+
+namespace {
 
 bool LineTextOpen() { return openTextDb && !WordIndexBibleOpen(); }
 
@@ -798,7 +790,7 @@ bool HeldChapterBefore(const VerseRef& from, VerseRef* before) {
 
 bool GoToBookRelative(int n) {
   if (n > 0 && WindowAtEnd()) return false;
-  const TopPlace before = CurrentTop();
+  const TopPlace before = WindowTopPlace();
   int book = currentRef.book + n;
   if (LineTextOpen() && n != 0 && !TextHoldsBook(book)) {
     // The nearest book held in the direction of the move; past the last one
@@ -807,7 +799,7 @@ bool GoToBookRelative(int n) {
     book = held ? held : NearestHeldBook(1, 1);
   }
   GoToBook(book);
-  return CurrentTop() != before;
+  return WindowTopPlace() != before;
 }
 
 bool GoToChapterRelative(int n) {
@@ -815,7 +807,7 @@ bool GoToChapterRelative(int n) {
   BeginTextOperation();
   if (!openTextDb) return false;
   if (n > 0 && WindowAtEnd()) return false;
-  const TopPlace before = CurrentTop();
+  const TopPlace before = WindowTopPlace();
   const VerseRef from = currentRef;
   SetTarget(from.book, from.chapter + n, 1);
   NormalizeTarget();
@@ -846,7 +838,7 @@ bool GoToChapterRelative(int n) {
       if (ScanForTarget()) {
         showNotFound = true;
         placeNotReached = false;
-        return CurrentTop() != before;
+        return WindowTopPlace() != before;
       }
     }
     KeepShownPlace(shown);
@@ -857,7 +849,7 @@ bool GoToChapterRelative(int n) {
     GoToTarget();  // backward, or past the end of the text where the target wrapped to the start
     const VerseSlot& top = verseWindow.slots[0];
     bool landed = top.book == target.book && top.chapter == target.chapter;
-    if (n < 0 && LineTextOpen() && (!landed || CurrentTop() == before)) {
+    if (n < 0 && LineTextOpen() && (!landed || WindowTopPlace() == before)) {
       // Back leads only to places reached.
       std::memcpy(readerState.RecentRefs, recent, sizeof recent);
       // The text lacks the chapter asked for (it then shows the chapter that
@@ -877,7 +869,7 @@ bool GoToChapterRelative(int n) {
       }
     }
   }
-  return CurrentTop() != before;
+  return WindowTopPlace() != before;
 }
 
 void ComposeWindowText() {

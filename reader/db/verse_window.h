@@ -65,6 +65,15 @@ bool WindowShowsVerse();
 
 // The open Bible holds the book (a line text's chapter index, a word-index
 // Bible's book index names it); any of the books after Revelation.
+// Where the window's top line is in the text: a move that leaves it as it
+// was has not moved (a Bible that lacks books or chapters reaches its first
+// or last verse before the canon's).
+struct TopPlace {
+  VerseRef ref;
+  int32_t file, record, offset;
+  bool operator==(const TopPlace&) const = default;
+};
+TopPlace WindowTopPlace();
 bool BibleHoldsBook(int book);
 bool BibleHoldsBooksAbove66();
 

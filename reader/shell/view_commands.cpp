@@ -58,29 +58,12 @@ bool CReaderView::CanMove(Move move) const {
   return false;
 }
 
-namespace {
-
-// The window's top line, to tell whether a move moved: a Bible that lacks
-// books or chapters reaches its first or last verse before the canon's.
-struct TopLine {
-  VerseRef ref;
-  int32_t file, record, offset;
-  bool operator==(const TopLine&) const = default;
-};
-
-TopLine WindowTop() {
-  const VerseSlot& top = verseWindow.slots[0];
-  return {VerseRef(top.book, top.chapter, top.verse), top.file, top.record, top.offset};
-}
-
-}  // namespace
-
 void CReaderView::MoveAndRefresh(Move move) {
   if (!CanMove(move)) {
     Beep();
     return;
   }
-  const TopLine before = WindowTop();
+  const TopPlace before = WindowTopPlace();
   switch (move) {
     case Move::PrevBook: GoToBookRelative(-1); break;
     case Move::PrevChapter: GoToChapterRelative(-1); break;
@@ -89,7 +72,7 @@ void CReaderView::MoveAndRefresh(Move move) {
     case Move::NextChapter: GoToChapterRelative(1); break;
     case Move::NextBook: GoToBookRelative(1); break;
   }
-  if (WindowTop() == before) Beep();
+  if (WindowTopPlace() == before) Beep();
   RefreshChapter();
 }
 
@@ -98,11 +81,11 @@ void CReaderView::PageBack() {
     Beep();
     return;
   }
-  const TopLine before = WindowTop();
+  const TopPlace before = WindowTopPlace();
   int count = CountVisibleVerses();
   m_textControl.ShowWindow(SW_HIDE);
   ScrollVerses(-count);
-  if (WindowTop() == before) Beep();
+  if (WindowTopPlace() == before) Beep();
   RefreshChapter();
   if (!m_drawnShown) m_textControl.ShowWindow(SW_SHOW);
 }
@@ -112,9 +95,9 @@ void CReaderView::PageForward() {
     Beep();
     return;
   }
-  const TopLine before = WindowTop();
+  const TopPlace before = WindowTopPlace();
   ScrollVerses(CountVisibleVerses());
-  if (WindowTop() == before) Beep();
+  if (WindowTopPlace() == before) Beep();
   RefreshChapter();
 }
 
