@@ -10,6 +10,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -365,6 +366,35 @@ TEST_F(KeyboardTest, EscapeOnAnOpenListClosesOnlyTheList) {
   EXPECT_TRUE(dropped) << "the tap opened no list";
   EXPECT_TRUE(openAfterEscape) << "Escape closed the whole sheet";
   EXPECT_TRUE(listShut);
+  EXPECT_EQ(result, IDCANCEL);
+
+  // As an X server delivers it: the open list takes the Escape and closes,
+  // then the same key press (same time stamp) reaches the sheet's window.
+  bool stillOpen = false, closedList = false;
+  SetModalHook([&](CWnd& window) {
+    auto& sheet = dynamic_cast<CPropertySheet&>(window);
+    auto* combo = dynamic_cast<CComboBox*>(sheet.GetActivePage()->GetDlgItem(IDC_FONT_SIZE));
+    ASSERT_NE(combo, nullptr);
+    combo->ShowDropDown(true);
+    auto* qcombo = qobject_cast<QComboBox*>(combo->Widget());
+    ASSERT_NE(qcombo, nullptr);
+    QKeyEvent toList(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    toList.setTimestamp(4242);
+    QApplication::sendEvent(qcombo->view(), &toList);
+    QApplication::processEvents();
+    closedList = !combo->GetDroppedState();
+    QKeyEvent toSheet(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    toSheet.setTimestamp(4242);
+    QApplication::sendEvent(qcombo->window(), &toSheet);
+    QApplication::processEvents();
+    stillOpen = sheet.IsModalRunning() && sheet.GetModalResult() != IDCANCEL;
+    Press(Qt::Key_Escape);
+  });
+  CPreference again;
+  result = again.DoModal();
+  SetModalHook([](CWnd&) {});
+  EXPECT_TRUE(closedList);
+  EXPECT_TRUE(stillOpen) << "the list's Escape went on to cancel the sheet";
   EXPECT_EQ(result, IDCANCEL);
 }
 
