@@ -287,8 +287,17 @@ void FillFollowingSlots(const char* firstLine) {
 }
 
 void RefillWindow() {
+  // A word-index Bible's reads move the target along (into the next book the
+  // text holds, near a book's end): the target stays the place asked for.
+  const ReaderState& s = readerState;
+  const int book = s.CurrBook, chapter = s.CurrChapter, verse = s.CurrVerse;
   for (VerseSlot& slot : verseWindow.slots) std::memset(slot.text, 0, 100);
   if (ReadVerseIntoSlot(0, true) >= 0) FillFollowingSlots(nullptr);
+  if (WordIndexBibleOpen()) {
+    readerState.CurrBook = book;
+    readerState.CurrChapter = chapter;
+    readerState.CurrVerse = verse;
+  }
 }
 
 bool ScanForTarget() {
@@ -739,11 +748,19 @@ namespace {
 
 bool LineTextOpen() { return openTextDb && !WordIndexBibleOpen(); }
 
-// The open line text holds the book (its chapter index names it).
-bool TextHoldsBook(int book) { return book >= 1 && book <= 255 && LookupChapterIndex(book, 1, nullptr) >= 0; }
+// The open text knows which books it holds: a line text by its chapter index,
+// a word-index Bible by its book index.
+bool HeldBooksKnown() { return LineTextOpen() || WordIndexBibleOpen(); }
+
+// The open text holds the book.
+bool TextHoldsBook(int book) {
+  if (book < 1 || book > 255) return false;
+  if (WordIndexBibleOpen()) return BookIndexRecord(book, 1) >= 0;
+  return LookupChapterIndex(book, 1, nullptr) >= 0;
+}
 
 // The nearest book from `book` on (step 1) or back (step -1) that the open
-// line text holds; 0 when there is none.
+// text holds; 0 when there is none.
 int NearestHeldBook(int book, int step) {
   constexpr int kLastBook = 84;
   for (int b = book; b >= 1 && b <= kLastBook; b += step) {
@@ -780,8 +797,12 @@ bool ChapterBeforeRef(const VerseRef& a, const VerseRef& b) {
 // `from`'s chapter is the first of the text.
 bool HeldChapterBefore(const VerseRef& from, VerseRef* before) {
   GoToOnTheWay(from.book, from.chapter, 1);
-  if (!SeekSlotLinesBack(1)) return false;
-  RefillWindow();
+  if (WordIndexBibleOpen()) {
+    if (!ScrollBackOneWordIndex()) return false;
+  } else {
+    if (!SeekSlotLinesBack(1)) return false;
+    RefillWindow();
+  }
   *before = SlotRef(verseWindow.slots[0]);
   return ChapterBeforeRef(*before, from);
 }
@@ -792,7 +813,7 @@ bool GoToBookRelative(int n) {
   if (n > 0 && WindowAtEnd()) return false;
   const TopPlace before = WindowTopPlace();
   int book = currentRef.book + n;
-  if (LineTextOpen() && n != 0 && !TextHoldsBook(book)) {
+  if (HeldBooksKnown() && n != 0 && !TextHoldsBook(book)) {
     // The nearest book held in the direction of the move; past the last one
     // the text's first book, as a step past the last book is.
     int held = NearestHeldBook(book, n > 0 ? 1 : -1);
@@ -813,7 +834,7 @@ bool GoToChapterRelative(int n) {
   NormalizeTarget();
   readerState.refHasBook = 1;
   readerState.refHasChapter = 1;
-  if (LineTextOpen() && n != 0 && !TextHoldsBook(readerState.CurrBook)) {
+  if (HeldBooksKnown() && n != 0 && !TextHoldsBook(readerState.CurrBook)) {
     // A book the text lacks: the nearest one it holds, entered at its first
     // chapter going forward and at its last going back.
     int held = NearestHeldBook(readerState.CurrBook, n > 0 ? 1 : -1);
@@ -825,7 +846,7 @@ bool GoToChapterRelative(int n) {
   for (const VerseSlot& slot : verseWindow.slots) inWindow = inWindow || SlotRef(slot) == target;
   if (inWindow) {
     GoToTarget();
-  } else if (n > 0 && WindowFilled() && ChapterBeforeRef(from, target)) {
+  } else if (n > 0 && LineTextOpen() && WindowFilled() && ChapterBeforeRef(from, target)) {
     // The chapter lies ahead: read on from the window's top line instead of
     // looking it up (the window may already show the chapter line). The move
     // is a go-to like any other for Back.
@@ -849,7 +870,7 @@ bool GoToChapterRelative(int n) {
     GoToTarget();  // backward, or past the end of the text where the target wrapped to the start
     const VerseSlot& top = verseWindow.slots[0];
     bool landed = top.book == target.book && top.chapter == target.chapter;
-    if (n < 0 && LineTextOpen() && (!landed || WindowTopPlace() == before)) {
+    if (n < 0 && HeldBooksKnown() && (!landed || WindowTopPlace() == before)) {
       // Back leads only to places reached.
       std::memcpy(readerState.RecentRefs, recent, sizeof recent);
       // The text lacks the chapter asked for (it then shows the chapter that

@@ -265,6 +265,35 @@ TEST_F(ReadingPlaceTest, PartialBibleMovesToWhatItHoldsAndBeepsAtItsEnds) {
   EXPECT_EQ(LocationButtonText(), L"KjvBible - Genesis 3:10") << "back as far as forward, from " << paged;
 }
 
+// A word-index Bible that lacks books and chapters opens at the verse saved
+// near a book's end and moves to the nearest chapter or book it holds.
+TEST_F(ReadingPlaceTest, PartialWordIndexBibleMovesToWhatItHolds) {
+  AddWordIndexBible("Bible-Part.pdb", FixtureChapters({{19, 119}, {19, 150}, {20, 1}, {20, 31}, {40, 1}, {40, 2}}));
+  SetSetting("BibleName", "Bible-Part");
+  StoreAt(20, 31, 25);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(LocationButtonText(), L"Bible-Part - Proverbs 31:25");
+  EXPECT_EQ(Setting("Book"), 20);
+  EXPECT_EQ(Setting("Verse"), 25);
+  const int beeps = Beeps();
+  struct Step {
+    unsigned command;
+    const wchar_t* location;
+  };
+  const Step kSteps[] = {
+      {ID_NEXT_CHAPTER, L"Bible-Part - Matt 1:1"},    {ID_PREV_CHAPTER, L"Bible-Part - Proverbs 31:1"},
+      {ID_PREV_CHAPTER, L"Bible-Part - Proverbs 1:1"}, {ID_PREV_CHAPTER, L"Bible-Part - Psalms 150:1"},
+      {ID_PREV_CHAPTER, L"Bible-Part - Psalms 119:1"}, {ID_NEXT_CHAPTER, L"Bible-Part - Psalms 150:1"},
+      {ID_NEXT_BOOK, L"Bible-Part - Proverbs 1:1"},    {ID_NEXT_BOOK, L"Bible-Part - Matt 1:1"},
+      {ID_PREV_BOOK, L"Bible-Part - Proverbs 1:1"},    {ID_PREV_BOOK, L"Bible-Part - Psalms 119:1"},
+  };
+  for (const Step& step : kSteps) {
+    Command(step.command);
+    EXPECT_EQ(LocationButtonText(), step.location) << step.command;
+  }
+  EXPECT_EQ(Beeps(), beeps);
+}
+
 // A word-index text labels a chapter's first verse "C:1" and the others by
 // number: at a chapter's start the place shown, saved, bookmarked and opened
 // again is verse 1 of that chapter, never verse C.
