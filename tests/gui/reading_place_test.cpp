@@ -292,6 +292,21 @@ TEST_F(ReadingPlaceTest, PartialWordIndexBibleMovesToWhatItHolds) {
     EXPECT_EQ(LocationButtonText(), step.location) << step.command;
   }
   EXPECT_EQ(Beeps(), beeps);
+  for (unsigned command : {ID_PREV_BOOK, ID_PREV_CHAPTER}) {
+    int before = Beeps();
+    Command(command);
+    EXPECT_EQ(Beeps(), before + 1) << "the text's first verse: " << command;
+    EXPECT_EQ(LocationButtonText(), L"Bible-Part - Psalms 119:1") << command;
+    Pump();
+  }
+  GoTo(40, 2, 23);
+  for (unsigned command : {ID_NEXT_BOOK, ID_NEXT_CHAPTER}) {
+    int before = Beeps();
+    Command(command);
+    EXPECT_EQ(Beeps(), before + 1) << "the text's last verse: " << command;
+    EXPECT_EQ(LocationButtonText(), L"Bible-Part - Matt 2:23") << command;
+    Pump();
+  }
 }
 
 // A word-index text labels a chapter's first verse "C:1" and the others by
