@@ -266,10 +266,14 @@ bool LinkLeavesDevice(const std::string& hostPath) {
   if (!HasDeviceRoot()) return false;
   struct stat st;
   if (lstat(hostPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  return !ResolvesInsideDevice(FinalLinkTarget(hostPath));
+}
+
+bool ResolvesInsideDevice(const std::string& hostPath) {
+  if (!HasDeviceRoot()) return true;
   std::string root = ResolvedPath(DeviceRoot());
-  std::string target = ResolvedPath(FinalLinkTarget(hostPath));
-  if (root == "/") return false;
-  return target != root && target.compare(0, root.size() + 1, root + "/") != 0;
+  std::string target = ResolvedPath(hostPath);
+  return root == "/" || target == root || target.compare(0, root.size() + 1, root + "/") == 0;
 }
 
 void RemoveStaleTemporaries(const std::string& hostTarget) {

@@ -57,6 +57,9 @@ std::string FinalLinkTarget(const std::string& hostPath);
 // renamed over, or given a lock, damaged or temporary file beside its target.
 // False while no device root is set, and for a path that is not a link.
 bool LinkLeavesDevice(const std::string& hostPath);
+// Whether the host path, every link and ".." resolved, lies in the device
+// folder (the folder itself included). True while no device root is set.
+bool ResolvesInsideDevice(const std::string& hostPath);
 
 // Temporary files of a file's atomic writes (".<name>.tmpNNNNNN", also those of
 // its damaged copies ".<name>.damaged[-N].tmpNNNNNN") that interrupted writes

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/device.h"
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -29,12 +30,6 @@ std::string RealPath(const std::string& path) {
   char resolved[PATH_MAX];
   if (!realpath(path.c_str(), resolved)) return {};
   return resolved;
-}
-
-bool Inside(const std::string& path, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder == "/") return true;
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
 bool Runnable(const std::string& path) {
@@ -57,7 +52,7 @@ bool FindDeviceProgram(const std::string& deviceProgram, std::string* hostPath, 
     // The device holds this name: it runs from the device or not at all.
     std::string real = RealPath(mapped);
     if (real.empty()) return false;  // a link to nothing
-    if (!Inside(real, RealPath(DeviceRoot())) || !Runnable(real)) {
+    if (!ResolvesInsideDevice(real) || !Runnable(real)) {
       e = EACCES;
       return false;
     }
