@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -39,12 +42,141 @@ void Notify(CWnd* control, unsigned code) {
   if (CWnd* parent = control->GetParent()) parent->OnCmdMsg(control->GetDlgCtrlID(), code, nullptr);
 }
 
-// The font of template controls: Tahoma 8 point on the device's 96 dpi.
-QFont DialogFont() {
-  QFont f;
-  f.setPixelSize(11);
-  return f;
+// Narrowest a control's text is drawn to fit its rectangle, in percent of
+// its font's width; a text that needs more is cut as the device cuts it.
+constexpr int kNarrowestStretch = 65;
+// Smallest pixel size a face that cannot be condensed is brought down to.
+constexpr int kSmallestPixelSize = 8;
+
+int TextWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
+
+// The font, narrowed as little as needed for text to take at most room
+// pixels: condensed first, and where the face cannot be condensed, smaller.
+// A text that cannot be made to fit gets the narrowest font allowed, or,
+// with keepWhenTooWide, the font as it was.
+QFont FittedFont(const QFont& font, const QString& text, int room, bool keepWhenTooWide = false) {
+  if (text.isEmpty() || TextWidth(font, text) <= room) return font;
+  const int full = font.stretch() > 0 ? font.stretch() : 100;
+  auto stretched = [&font](int stretch) {
+    QFont f = font;
+    f.setStretch(stretch);
+    return f;
+  };
+  const int narrowest = full * kNarrowestStretch / 100;
+  if (TextWidth(stretched(narrowest), text) < TextWidth(font, text)) {
+    if (TextWidth(stretched(narrowest), text) > room) return keepWhenTooWide ? font : stretched(narrowest);
+    // The widest stretch that fits: fits at low, does not at high.
+    int low = narrowest, high = full;
+    while (high - low > 1) {
+      int middle = (low + high) / 2;
+      (TextWidth(stretched(middle), text) <= room ? low : high) = middle;
+    }
+    return stretched(low);
+  }
+  // A face that does not condense.
+  QFont smaller = font;
+  for (int size = font.pixelSize() - 1; size >= kSmallestPixelSize; --size) {
+    smaller.setPixelSize(size);
+    if (TextWidth(smaller, text) <= room) return smaller;
+  }
+  return keepWhenTooWide ? font : smaller;
 }
+
+// The font of template controls: Tahoma 8 point on the device's 96 dpi is
+// 11 pixels high and its letters average the dialog base unit across; the
+// desktop's face, at the same height, is narrowed to that width, so that
+// texts take the room the templates give them.
+QFont DialogFont() {
+  static const QFont font = [] {
+    QFont f;
+    f.setPixelSize(11);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return FittedFont(f, letters, kDialogBaseX * static_cast<int>(letters.size()), true);
+  }();
+  return font;
+}
+
+// The font a control was given, before any narrowing to fit its text.
+QFont DesignFont(QWidget* w) {
+  QVariant font = w->property(kDesignFontProperty);
+  if (!font.isValid()) {
+    w->setProperty(kDesignFontProperty, w->font());
+    return w->font();
+  }
+  return font.value<QFont>();
+}
+
+void SetDesignFont(QWidget* w, const QFont& font) {
+  w->setProperty(kDesignFontProperty, font);
+  w->setFont(font);
+}
+
+// Check boxes and radio buttons as the device draws them: a 12-pixel mark
+// and 4 pixels to the text, so that a button 8 dialog units high shows its
+// whole mark and the texts have the room the templates give them.
+class DeviceButtonStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight: return 12;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing: return 4;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
+void UseDeviceButtonLook(QWidget* button) {
+  static QStyle* style = [] {
+    auto* s = new DeviceButtonStyle;
+    s->setParent(qApp);
+    return s;
+  }();
+  button->setStyle(style);
+}
+
+// Where a label's words end and the rule that follows them begins: a run of
+// three or more dashes at the end of its text (as "Text Display ----").
+qsizetype RuleStart(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && (text[end - 1] == QChar(0x2014) || text[end - 1] == u'-' || text[end - 1] == u'_')) --end;
+  return text.size() - end >= 3 ? end : -1;
+}
+
+// A static control. One that ends in a rule draws its words and then one
+// unbroken line to its right end (where the page cuts it), at the height of
+// a dash, as the device's dashes join into; the desktop's dashes have gaps
+// and would end in a piece of a dash.
+class DeviceLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    qsizetype rule = RuleStart(text());
+    if (rule < 0 || wordWrap() || !(alignment() & Qt::AlignLeft)) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QFrame::paintEvent(event);  // the border, if any
+    QPainter painter(this);
+    QRect room = contentsRect();
+    QString words = text().left(rule);
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(), words,
+                          foregroundRole());
+    QFontMetrics metrics(font());
+    QRect dash = metrics.boundingRect(text().at(rule));
+    int top = room.top() + metrics.ascent() + dash.top();
+    int thickness = std::max(1, dash.height());
+    int left = room.left() + metrics.horizontalAdvance(words);
+    if (left < room.right()) {
+      painter.fillRect(QRect(left, top, room.right() - left + 1, thickness), palette().color(foregroundRole()));
+    }
+  }
+};
 
 // Scroll bars as the device draws them: a dark thumb on a light track, with
 // arrow buttons at the ends, so where the thumb stands reads at a glance. (A
@@ -180,9 +312,9 @@ class EditAccess {
 
 bool CStatic::Create(const std::wstring& text, unsigned style, const CRect& rect, CWnd* parent, unsigned id) {
   if (IsWindow()) return false;
-  auto* label = new QLabel(ToQString(text), ParentWidget(parent));
+  auto* label = new DeviceLabel(ToQString(text), ParentWidget(parent));
   label->setGeometry(ToQRect(rect));
-  label->setFont(DialogFont());
+  SetDesignFont(label, DialogFont());
   label->setTextFormat(Qt::PlainText);
   if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
   else if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -217,7 +349,8 @@ bool CButton::Create(CtlKind kind, const std::wstring& text, unsigned style, con
     default: w = new QPushButton(q, ParentWidget(parent)); break;
   }
   w->setGeometry(ToQRect(rect));
-  w->setFont(DialogFont());
+  SetDesignFont(w, DialogFont());
+  if (kind == CtlKind::CheckBox || kind == CtlKind::RadioButton) UseDeviceButtonLook(w);
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setFocusPolicy(Qt::TabFocus);
     QObject::connect(b, &QAbstractButton::clicked, [this] { Notify(this, BN_CLICKED); });
@@ -312,6 +445,10 @@ bool CEdit::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id)
     if ((style & 0x3) == ES_RIGHT) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     else if ((style & 0x3) == ES_CENTER) l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     l->setFont(DialogFont());
+    // The device's edit keeps about one pixel between its border and its
+    // text; the desktop's keeps three, which in an edit 16 units wide would
+    // scroll a verse number such as 200 out of sight.
+    l->setTextMargins(-1, 0, -1, 0);
     w = l;
   }
   // The selection stays visible while another window has the focus.
@@ -606,7 +743,7 @@ bool CListBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned 
     return true;
   });
   list->setGeometry(ToQRect(rect));
-  list->setFont(DialogFont());
+  SetDesignFont(list, DialogFont());
   sorted_ = (style & LBS_SORT) != 0;
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   UseDeviceScrollBars(list);
@@ -632,6 +769,8 @@ namespace {
 QListWidget* List(QWidget* w) { return qobject_cast<QListWidget*>(w); }
 QComboBox* Combo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 int g_listQuiet = 0;  // programmatic selection changes send no notification
+void FitNewLine(QWidget* w, const QString& line);
+void FitAllLines(QWidget* w);
 }  // namespace
 
 bool CListBox::settingText() const { return g_listQuiet > 0; }
@@ -648,6 +787,7 @@ int CListBox::AddString(const std::wstring& text) {
   ++g_listQuiet;
   list->insertItem(index, q);
   --g_listQuiet;
+  FitNewLine(list, q);
   return index;
 }
 
@@ -655,9 +795,11 @@ int CListBox::InsertString(int index, const std::wstring& text) {
   QListWidget* list = List(Widget());
   if (!list) return -1;
   if (index < 0 || index > list->count()) index = list->count();
+  QString q = ToQString(text);
   ++g_listQuiet;
-  list->insertItem(index, ToQString(text));
+  list->insertItem(index, q);
   --g_listQuiet;
+  FitNewLine(list, q);
   return index;
 }
 
@@ -669,6 +811,7 @@ int CListBox::DeleteString(int index) {
   list->setCurrentRow(-1);
   list->clearSelection();
   --g_listQuiet;
+  FitAllLines(list);
   return list->count();
 }
 
@@ -680,6 +823,7 @@ void CListBox::ResetContent() {
     // out again, and lines added before that would open scrolled.
     list->verticalScrollBar()->setValue(0);
     --g_listQuiet;
+    FitAllLines(list);
   }
 }
 
@@ -770,7 +914,7 @@ bool CComboBox::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned
   if (IsWindow()) return false;
   auto* combo = new QComboBox(ParentWidget(parent));
   combo->setEditable((style & 0x3) == CBS_DROPDOWN);
-  combo->setFont(DialogFont());
+  SetDesignFont(combo, DialogFont());
   // The template's height includes the dropped-down list; the closed box is
   // one line high.
   QRect r = ToQRect(rect);
@@ -795,11 +939,15 @@ int CComboBox::AddString(const std::wstring& text) {
   }
   combo->insertItem(index, q);
   if (!combo->isEditable() && combo->count() == 1) combo->setCurrentIndex(-1);
+  FitNewLine(combo, q);
   return index;
 }
 
 void CComboBox::ResetContent() {
-  if (QComboBox* combo = Combo(Widget())) combo->clear();
+  if (QComboBox* combo = Combo(Widget())) {
+    combo->clear();
+    FitAllLines(combo);
+  }
 }
 
 int CComboBox::GetCount() const {
@@ -842,15 +990,108 @@ void CComboBox::ChooseLine(int index) {
   if (SetCurSel(index) >= 0) Notify(this, CBN_SELCHANGE);
 }
 
+namespace {
+
+// The room a control has for its text, in pixels; -1 when it shows no one
+// line of text that could be fitted.
+int TextRoom(QWidget* w) {
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    return label->wordWrap() || !label->pixmap().isNull() ? -1 : label->contentsRect().width();
+  }
+  bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+  if (radio || qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(w);
+    option.text = static_cast<QAbstractButton*>(w)->text();
+    QStyle::SubElement contents = radio                      ? QStyle::SE_RadioButtonContents
+                                  : qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents
+                                                              : QStyle::SE_PushButtonContents;
+    return w->style()->subElementRect(contents, &option, w).width();
+  }
+  return -1;
+}
+
+QString ShownText(QWidget* w) {
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    qsizetype rule = RuleStart(label->text());
+    return rule < 0 ? label->text() : label->text().left(rule);
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+  return {};
+}
+
+// The room a list or combo box has for a line, in pixels.
+int LineRoom(QWidget* w) {
+  QStyle* style = w->style();
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    // Beside the vertical scroll bar, which comes when the lines outgrow the
+    // list, less the margins a line keeps at both ends.
+    int bar = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : list->verticalScrollBar()->sizeHint().width();
+    // (A line is laid out in fractions of a pixel and may take one more
+    // than its measure.)
+    int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->width() - 2 * list->frameWidth() - bar - 2 * margin - 2;
+  }
+  auto* combo = qobject_cast<QComboBox*>(w);
+  if (!combo) return -1;
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  return style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+}
+
+// The widest line a list or combo box holds, and its width in the control's
+// own font, kept as lines come so that a long list is not measured again
+// at every line.
+const char* const kWidestLine = "vellicorWidestLine";
+const char* const kWidestWidth = "vellicorWidestWidth";
+
+// All of a list's or combo box's lines in the room it has for one, in a
+// font narrowed for the widest; when that one would not fit even so, the
+// font stays (a list then scrolls across to it).
+void FitWidestLine(QWidget* w) {
+  QFont fitted = FittedFont(DesignFont(w), w->property(kWidestLine).toString(), LineRoom(w), true);
+  if (fitted != w->font()) w->setFont(fitted);
+}
+
+// A line was added.
+void FitNewLine(QWidget* w, const QString& line) {
+  int width = TextWidth(DesignFont(w), line);
+  if (width <= w->property(kWidestWidth).toInt()) return;
+  w->setProperty(kWidestWidth, width);
+  w->setProperty(kWidestLine, line);
+  FitWidestLine(w);
+}
+
+// Lines were removed: the widest is looked for again.
+void FitAllLines(QWidget* w) {
+  QStringList lines;
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    for (int i = 0; i < combo->count(); ++i) lines << combo->itemText(i);
+  }
+  w->setProperty(kWidestWidth, 0);
+  w->setProperty(kWidestLine, QString());
+  for (const QString& line : lines) FitNewLine(w, line);
+  FitWidestLine(w);
+}
+
+}  // namespace
+
 void FitTextWidth(CWnd* control) {
   QWidget* w = control ? control->Widget() : nullptr;
-  if (!w || !w->parentWidget()) return;
-  auto* label = qobject_cast<QLabel*>(w);
-  bool oneLine = (label && !label->wordWrap()) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
-  if (!oneLine) return;
-  int room = w->parentWidget()->width() - w->x();
-  int wanted = std::min(w->sizeHint().width(), room);
-  if (wanted > w->width()) w->resize(wanted, w->height());
+  if (!w) return;
+  if (qobject_cast<QListWidget*>(w) || qobject_cast<QComboBox*>(w)) {
+    FitAllLines(w);
+    return;
+  }
+  const QFont design = DesignFont(w);
+  if (w->font() != design) w->setFont(design);
+  int room = TextRoom(w);
+  if (room < 0) return;
+  QFont fitted = FittedFont(design, ShownText(w), room);
+  if (fitted != design) w->setFont(fitted);
 }
 
 void BuildTemplateControls(CWnd* host, const DlgTemplate& tmpl, std::vector<std::unique_ptr<CWnd>>& controls) {

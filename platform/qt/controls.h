@@ -137,8 +137,11 @@ class CComboBox : public CWnd {
   bool sorted_ = false;
 };
 
-// Widens a one-line static, check box or radio button whose text does not fit
-// (the desktop's face is wider than the device's), within its parent.
+// Fits a control's text to the rectangle its template gives it: a one-line
+// static, a button, a check box or a radio button whose text would not fit
+// (the desktop's face is wider than the device's) draws it in a narrower
+// font; a list or combo box narrows its font for its widest line. The
+// control itself never grows over its neighbours.
 void FitTextWidth(CWnd* control);
 
 // Test hook: how a control's vertical scroll bar looks now. Places are pixels

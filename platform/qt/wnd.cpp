@@ -288,6 +288,7 @@ void CWnd::SetWindowText(const std::wstring& text) {
   else if (auto* c = qobject_cast<QComboBox*>(m_widget)) {
     if (c->isEditable()) c->setEditText(q);
   } else m_widget->setWindowTitle(q);
+  if (qobject_cast<QAbstractButton*>(m_widget) || qobject_cast<QLabel*>(m_widget)) FitTextWidth(this);
 }
 
 std::wstring CWnd::GetWindowText() const {
@@ -346,6 +347,7 @@ void CWnd::UpdateWindow() {
 
 void CWnd::SetFont(const CFont* font, bool redraw) {
   if (!m_widget || !font || !font->Font()) return;
+  m_widget->setProperty(kDesignFontProperty, *font->Font());
   m_widget->setFont(*font->Font());
   FitTextWidth(this);
   if (redraw) m_widget->update();
