@@ -70,11 +70,6 @@ class PlatformWindow : public QWidget {
   CWnd* wnd_;
 };
 
-// The widget property that keeps the font a control was given (the
-// dialog's, or one set on it) while it draws its text in a narrower one to
-// fit its rectangle (FitTextWidth).
-inline constexpr char kDesignFontProperty[] = "vellicorDesignFont";
-
 // While positive, widget events are not passed to CWnd handlers (a window
 // tree is being torn down).
 extern int g_windowTeardown;

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/qt/control_text.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/gdi.h"
 #include "platform/qt/qt_private.h"
@@ -347,8 +348,7 @@ void CWnd::UpdateWindow() {
 
 void CWnd::SetFont(const CFont* font, bool redraw) {
   if (!m_widget || !font || !font->Font()) return;
-  m_widget->setProperty(kDesignFontProperty, *font->Font());
-  m_widget->setFont(*font->Font());
+  SetDesignFont(m_widget, *font->Font());
   FitTextWidth(this);
   if (redraw) m_widget->update();
 }

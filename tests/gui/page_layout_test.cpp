@@ -22,9 +22,7 @@
 
 #include "gui_fixture.h"
 #include "platform/qt/templates.h"
-#include "reader/dialogs/daily_reading.h"
 #include "reader/dialogs/greek_font.h"
-#include "reader/nav/bookmarks_pg.h"
 #include "reader/nav/navigator_sheet.h"
 #include "reader/nav/verse_chooser_pg.h"
 #include "reader/nav/verse_list.h"
