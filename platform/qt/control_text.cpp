@@ -63,18 +63,12 @@ QFont FittedFont(const QFont& font, const QString& text, int room, bool keepWhen
 }
 
 // The font a control was given (the dialog's, or one set on it), before
-// any narrowing to fit its text, kept in a widget property.
+// any narrowing to fit its text, kept in a widget property. Only controls
+// given one are fitted: a widget whose font its owner sets itself keeps it.
 const char* const kDesignFont = "vellicorDesignFont";
 
-// The font a control was given, before any narrowing to fit its text.
-QFont DesignFont(QWidget* w) {
-  QVariant font = w->property(kDesignFont);
-  if (!font.isValid()) {
-    w->setProperty(kDesignFont, w->font());
-    return w->font();
-  }
-  return font.value<QFont>();
-}
+bool HasDesignFont(QWidget* w) { return w->property(kDesignFont).isValid(); }
+QFont DesignFont(QWidget* w) { return w->property(kDesignFont).value<QFont>(); }
 
 // Check boxes and radio buttons as the device draws them: a 12-pixel mark
 // and 4 pixels to the text, so that a button 8 dialog units high shows its
@@ -220,6 +214,7 @@ void DeviceLabel::paintEvent(QPaintEvent* event) {
 
 // A line was added.
 void FitNewLine(QWidget* w, const QString& line) {
+  if (!HasDesignFont(w)) return;
   int width = TextWidth(DesignFont(w), line);
   if (width <= w->property(kWidestWidth).toInt()) return;
   w->setProperty(kWidestWidth, width);
@@ -229,6 +224,7 @@ void FitNewLine(QWidget* w, const QString& line) {
 
 // Lines were removed: the widest is looked for again.
 void FitAllLines(QWidget* w) {
+  if (!HasDesignFont(w)) return;
   QStringList lines;
   if (auto* list = qobject_cast<QListWidget*>(w)) {
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
@@ -243,7 +239,7 @@ void FitAllLines(QWidget* w) {
 
 void FitTextWidth(CWnd* control) {
   QWidget* w = control ? control->Widget() : nullptr;
-  if (!w) return;
+  if (!w || !HasDesignFont(w)) return;
   if (qobject_cast<QListWidget*>(w) || qobject_cast<QComboBox*>(w)) {
     FitAllLines(w);
     return;
