@@ -107,9 +107,16 @@ class CDialogBar : public CWnd {
   // button nobody answers for is disabled, as the class library does.
   void UpdateCommandUI();
 
+ protected:
+  // A control that spans the template's whole width (the location bar's
+  // button) stretches with the bar on a screen wider than the template.
+  void OnSize(int width, int height) override;
+
  private:
   CFrameWnd* frame_ = nullptr;
   std::vector<std::unique_ptr<CWnd>> controls_;
+  int templateWidth_ = 0;
+  std::vector<std::pair<CWnd*, int>> stretched_;  // a control and its template width
 };
 
 class CFrameWnd : public CWnd {
