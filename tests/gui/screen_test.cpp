@@ -556,6 +556,50 @@ TEST_F(ScreenTest, ProgramScaleOptionAndRememberedSize) {
   EXPECT_EQ(ReadFileBytes(dir_->path() + "/registry.reg").find("width"), std::string::npos);
 }
 
+// --size starts the window at a size (pictures too), --handheld in the
+// handheld mode; zoom, mode and size are kept in the desktop settings.
+TEST_F(ScreenTest, ProgramSizeAndHandheldOptions) {
+  const std::string config = dir_->path() + "/config";
+  const std::string program = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + config + "' timeout 60 '" +
+                              std::string(VELLICOR_READER_PROGRAM) + "' --device '" + dir_->path() + "' ";
+  for (const char* wrong : {"1280", "1280x", "x1000", "100x1000", "1280x100", "1280x1000x", "+1280x1000",
+                            "1280x 1000", "1280x-1000", "99999x1000", "1280*1000", ""}) {
+    EXPECT_EQ(RunCommand(program + "--size '" + wrong + "' 2>/dev/null").status, 2) << wrong;
+  }
+  ToolRun help = RunCommand(program + "--help");
+  EXPECT_NE(help.out.find("--size WxH"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--handheld"), std::string::npos) << help.out;
+
+  const struct {
+    const char* options;
+    QSize picture;
+  } kPictures[] = {{"--size 1280x1000", QSize(1280, 1000)},
+                   {"--size 800x600", QSize(750, 600)},  // 400 x 320 device pixels at 1.875
+                   {"--size 800x600 --handheld", QSize(450, 600)},
+                   {"--size 1000x1000 --scale 2.5", QSize(1000, 1000)},
+                   {"--handheld", QSize(480, 640)}};
+  for (const auto& c : kPictures) {
+    std::string png = dir_->File("start.png");
+    ToolRun run = RunCommand(program + c.options + " --screenshot '" + png + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), c.picture) << c.options;
+  }
+
+  const std::string exitCommand = " --command " + std::to_string(ID_APP_EXIT) + " 2>&1";
+  ToolRun first = RunCommand(program + "--size 700x500 --scale 1.5" + exitCommand);
+  EXPECT_EQ(first.status, 0) << first.out;
+  std::string settings = ReadFileBytes(config + "/Vellicor/vellicor.conf");
+  for (const char* kept : {"width=700", "height=500", "zoom=1.5", "handheld=false"}) {
+    EXPECT_NE(settings.find(kept), std::string::npos) << kept << " in " << settings;
+  }
+  ToolRun second = RunCommand(program + "--handheld" + exitCommand);
+  EXPECT_EQ(second.status, 0) << second.out;
+  settings = ReadFileBytes(config + "/Vellicor/vellicor.conf");
+  for (const char* kept : {"width=700", "height=500", "zoom=1.5", "handheld=true"}) {
+    EXPECT_NE(settings.find(kept), std::string::npos) << kept << " in " << settings;
+  }
+}
+
 // The menu open now (on the scaled screen it is drawn in the window, so
 // Qt's own list of popups does not hold it).
 QMenu* OpenMenu() {
