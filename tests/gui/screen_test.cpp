@@ -229,6 +229,9 @@ TEST_F(ScreenTest, TheDeviceScreenIsTheWindowDividedByTheZoom) {
   EXPECT_EQ(Frame().GetClientRect().Height(), 500);
   EXPECT_GT(View().TextControl().GetClientRect().Width(), 600) << "the text uses the whole width";
   EXPECT_GT(View().GetClientRect().Height(), 400);
+  CWnd* location = Frame().LocationBar().GetDlgItem(ID_LOCATION_BUTTON);
+  ASSERT_NE(location, nullptr);
+  EXPECT_GE(location->Widget()->width(), 640) << "the location bar's button spans the screen";
 
   const struct {
     int width, height;
@@ -245,6 +248,7 @@ TEST_F(ScreenTest, TheDeviceScreenIsTheWindowDividedByTheZoom) {
     EXPECT_EQ(DeviceSize(), c.device) << c.width << "x" << c.height;
     EXPECT_DOUBLE_EQ(ScreenScale(), c.scale) << c.width << "x" << c.height;
     EXPECT_EQ(Frame().GetClientRect().Width(), c.device.width());
+    EXPECT_GE(location->Widget()->width(), c.device.width()) << c.width << "x" << c.height;
     // The device screen is centred in the window.
     QPoint corner = Window()->mapFromScene(QPointF(0, 0));
     EXPECT_NEAR(corner.x(), (c.width - c.device.width() * c.scale) / 2, 1.0) << c.width << "x" << c.height;
