@@ -178,8 +178,8 @@ int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsi
   label->setObjectName(QStringLiteral("boxText"));
   // As wide as the text needs, within the device screen (and a line length
   // that reads well on a large one).
-  int screenWidth = kScreenWidth, screenHeight = kScreenHeight;
-  GetDeviceScreenSize(&screenWidth, &screenHeight);
+  int screenWidth = 0, screenHeight = 0;
+  if (!GetDeviceScreenSize(&screenWidth, &screenHeight)) screenWidth = 480;  // a box of the desktop's own
   QMargins margins = layout->contentsMargins();
   int room = std::min(screenWidth, 480) - margins.left() - margins.right() - iconWidth - 4;
   int natural = 0;

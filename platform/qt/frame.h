@@ -1,6 +1,7 @@
 // Frame windows and their bars. CFrameWnd is the top-level window of the
-// device screen (240 x 320 logical pixels): bars at its top and bottom, and
-// the pane (the child with id AFX_IDW_PANE_FIRST) in the space between.
+// device screen (240 x 320 logical pixels, or larger where the screen follows
+// a larger desktop window, screen.h): bars at its top and bottom, and the
+// pane (the child with id AFX_IDW_PANE_FIRST) in the space between.
 // Commands from its bars and accelerators go through OnCmdMsg.
 //
 // CCeCommandBar is the Pocket PC command bar: menus shown as text buttons that
