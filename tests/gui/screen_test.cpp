@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -335,6 +336,25 @@ TEST_F(ScreenTest, ALargeWindowShowsAllTwelveVersesAndPagesOnlyPastWhatWasShown)
     EXPECT_GE(moved, 10) << "page " << page << " from " << top;
     EXPECT_LE(moved, whole) << "page " << page << " from " << top << ": a verse not shown was skipped";
   }
+}
+
+// The demo's King James text at John 3:16: the whole window of twelve
+// verses shows in a 1280 x 1000 window at zoom 2.
+TEST_F(ScreenTest, TheDemoKjvShowsItsTwelveVersesInALargeWindow) {
+  const char* demo = std::getenv("VELLICOR_DEMO_DEVICE");
+  if (!demo || !*demo) GTEST_SKIP() << "VELLICOR_DEMO_DEVICE is not set";
+  std::filesystem::copy_file(std::string(demo) + "/My Documents/Bible/KjvBible.pdb", BiblePath("KjvBible.pdb"),
+                             std::filesystem::copy_options::overwrite_existing);
+  SetSetting("BibleName", "KjvBible");
+  SetPlace(43, 3, 16);
+  ASSERT_TRUE(StartWith(1280, 1000, 2));
+  ASSERT_TRUE(View().BibleOpen);
+  ASSERT_EQ(readerState.ShownVerse, 16);
+  EXPECT_GE(View().CountVisibleVerses(), 11);
+  Press(Qt::Key_PageDown);
+  Pump();
+  EXPECT_GE(readerState.ShownVerse, 27);
+  EXPECT_LE(readerState.ShownVerse, 28) << "never past the last verse shown";
 }
 
 // Ctrl++ and Ctrl+- step the zoom, Ctrl+0 sets it back to 2; the window
