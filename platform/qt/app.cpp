@@ -9,13 +9,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QStyle>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,6 +33,7 @@
 #include "platform/process.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/qt_private.h"
+#include "platform/qt/screen.h"
 #include "platform/qt/shell.h"
 #include "platform/registry.h"
 
@@ -125,38 +133,101 @@ QWidget* BoxParent() {
   return nullptr;
 }
 
-int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsigned type) {
-  QMessageBox box(BoxParent());
-  box.setWindowTitle(ToQString(caption));
-  box.setText(ToQString(text));
-  switch (type & 0xF0) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+// The text of a box with a place to break after each path separator, so
+// that a long path wraps within the box.
+QString WrappableText(const std::wstring& text) {
+  QString shown;
+  for (QChar c : ToQString(text)) {
+    shown += c;
+    if (c == QLatin1Char('\\') || c == QLatin1Char('/')) shown += QChar(0x200B);
   }
+  return shown;
+}
+
+// A message box of the device: its text wraps within the device screen it
+// is shown on (a desktop message box sizes itself for the desktop, and one
+// wider than the device screen would be drawn smaller than the screen).
+int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsigned type) {
+  QDialog box(BoxParent());
+  box.setWindowTitle(ToQString(caption));
+  box.setModal(true);
+  auto* layout = new QGridLayout(&box);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  QStyle* style = box.style();
+  int iconSize = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+  switch (type & 0xF0) {
+    case MB_ICONHAND: icon = QStyle::SP_MessageBoxCritical; break;
+    case MB_ICONQUESTION: icon = QStyle::SP_MessageBoxQuestion; break;
+    case MB_ICONEXCLAMATION: icon = QStyle::SP_MessageBoxWarning; break;
+    case MB_ICONASTERISK: icon = QStyle::SP_MessageBoxInformation; break;
+    default: break;
+  }
+  int iconWidth = 0;
+  if (icon != QStyle::SP_CustomBase) {
+    auto* iconLabel = new QLabel(&box);
+    iconLabel->setPixmap(style->standardIcon(icon, nullptr, &box).pixmap(iconSize, iconSize));
+    iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    layout->addWidget(iconLabel, 0, 0, Qt::AlignTop);
+    iconWidth = iconSize + layout->horizontalSpacing();
+  }
+  auto* label = new QLabel(&box);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(WrappableText(text));
+  label->setWordWrap(true);
+  label->setObjectName(QStringLiteral("boxText"));
+  // As wide as the text needs, within the device screen (and a line length
+  // that reads well on a large one).
+  int screenWidth = 0, screenHeight = 0;
+  if (!GetDeviceScreenSize(&screenWidth, &screenHeight)) screenWidth = 480;  // a box of the desktop's own
+  QMargins margins = layout->contentsMargins();
+  int room = std::min(screenWidth, 480) - margins.left() - margins.right() - iconWidth - 4;
+  int natural = 0;
+  QFontMetrics metrics(label->font());
+  for (const QString& line : ToQString(text).split(QLatin1Char('\n'))) {
+    natural = std::max(natural, metrics.horizontalAdvance(line.trimmed()) + 2);
+  }
+  label->setFixedWidth(std::max(40, std::min(natural, room)));
+  layout->addWidget(label, 0, 1);
+
+  auto* buttons = new QDialogButtonBox(&box);
   std::map<QAbstractButton*, int> answers;
   std::vector<QPushButton*> order;
-  auto add = [&](QMessageBox::StandardButton button, int answer) {
-    order.push_back(box.addButton(button));
-    answers[static_cast<QAbstractButton*>(order.back())] = answer;
+  auto add = [&](QDialogButtonBox::StandardButton standard, int answer) {
+    QPushButton* button = buttons->addButton(standard);
+    // Buttons as narrow as their words, so that three fit across the
+    // handheld's screen.
+    button->setIcon(QIcon());
+    button->setFixedWidth(std::max(56, QFontMetrics(button->font()).horizontalAdvance(button->text()) + 24));
+    order.push_back(button);
+    answers[static_cast<QAbstractButton*>(button)] = answer;
   };
+  int escape = IDOK;
   switch (type & MB_BUTTONMASK) {
-    case MB_OKCANCEL: add(QMessageBox::Ok, IDOK); add(QMessageBox::Cancel, IDCANCEL); break;
+    case MB_OKCANCEL: add(QDialogButtonBox::Ok, IDOK); add(QDialogButtonBox::Cancel, IDCANCEL); escape = IDCANCEL; break;
     case MB_YESNOCANCEL:
-      add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); add(QMessageBox::Cancel, IDCANCEL); break;
-    case MB_YESNO: add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); break;
-    default: add(QMessageBox::Ok, IDOK); break;
+      add(QDialogButtonBox::Yes, IDYES); add(QDialogButtonBox::No, IDNO); add(QDialogButtonBox::Cancel, IDCANCEL);
+      escape = IDCANCEL;
+      break;
+    case MB_YESNO: add(QDialogButtonBox::Yes, IDYES); add(QDialogButtonBox::No, IDNO); escape = IDNO; break;
+    default: add(QDialogButtonBox::Ok, IDOK); break;
   }
-  if ((type & MB_DEFBUTTON2) && order.size() >= 2) box.setDefaultButton(order[1]);
+  buttons->setCenterButtons(true);
+  layout->addWidget(buttons, 1, 0, 1, 2);
+  int answer = escape;
+  QObject::connect(buttons, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* button) {
+    auto it = answers.find(button);
+    if (it != answers.end()) answer = it->second;
+    box.accept();
+  });
+  QPushButton* chosen = (type & MB_DEFBUTTON2) && order.size() >= 2 ? order[1] : order[0];
+  chosen->setDefault(true);
+  chosen->setFocus();
   // A message box shows the normal cursor, whatever waits behind it.
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();
   QApplication::restoreOverrideCursor();
-  auto it = answers.find(box.clickedButton());
-  if (it != answers.end()) return it->second;
-  return (type & MB_BUTTONMASK) == MB_OK ? IDOK : IDCANCEL;
+  return answer;
 }
 
 }  // namespace

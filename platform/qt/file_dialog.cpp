@@ -82,10 +82,13 @@ int CFileDialog::DoModal() {
   }
   if (!HasDeviceRoot()) return IDCANCEL;
 
+  // A desktop dialog, never drawn inside the device screen: on the scaled
+  // screen its owner is the desktop window itself. (Owned by a window drawn
+  // in the screen, it would be embedded there as well as get a window of its
+  // own, which nothing paints.)
   QWidget* owner = parent_ && parent_->Widget() ? parent_->Widget()->window() : QApplication::activeWindow();
+  if (QWidget* screen = ScreenViewWidget()) owner = screen;
   QFileDialog dialog(owner, open_ ? QStringLiteral("Open") : QStringLiteral("Save As"));
-  // A desktop dialog: never drawn inside the device screen.
-  dialog.setWindowFlag(Qt::BypassGraphicsProxyWidget);
   dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(open_ && (flags_ & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(filter_));

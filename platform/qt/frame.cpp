@@ -329,7 +329,15 @@ void CCeCommandBar::UpdateCommandUI(CWnd* target) {
   for (auto& b : impl_->buttons) {
     if (!b.text) b.button->setEnabled(enabled(b.command));
   }
-  for (auto& [command, action] : impl_->actions) action->setEnabled(enabled(command));
+  for (auto& [command, action] : impl_->actions) {
+    CCmdUI ui(command);
+    target->OnCmdMsg(command, 0, &ui);
+    action->setEnabled(ui.m_handled ? ui.m_enabled : true);
+    if (ui.m_checked >= 0) {
+      action->setCheckable(true);
+      action->setChecked(ui.m_checked == 1);
+    }
+  }
 }
 
 int CCeCommandBar::GetButtonCount() const { return static_cast<int>(impl_->buttons.size()); }
@@ -449,6 +457,11 @@ bool CDialogBar::Create(CFrameWnd* parent, const DlgTemplate& tmpl, unsigned sty
   Attach(bar, parent, id);
   frame_ = parent;
   BuildTemplateControls(this, tmpl, controls_);
+  templateWidth_ = bar->width();
+  for (const auto& control : controls_) {
+    QWidget* w = control->Widget();
+    if (w && w->geometry().right() + 1 >= templateWidth_) stretched_.emplace_back(control.get(), w->width());
+  }
   if (style & CBRS_BORDER_BOTTOM) {
     auto* line = new QFrame(bar);
     line->setFrameShape(QFrame::HLine);
@@ -459,6 +472,14 @@ bool CDialogBar::Create(CFrameWnd* parent, const DlgTemplate& tmpl, unsigned sty
   parent->AddControlBar(this, (style & CBRS_ALIGN_BOTTOM) != 0);
   bar->show();
   return true;
+}
+
+void CDialogBar::OnSize(int width, int height) {
+  for (auto& [control, baseWidth] : stretched_) {
+    QWidget* w = control->Widget();
+    if (!w) continue;
+    w->resize(std::max(baseWidth, baseWidth + width - templateWidth_), w->height());
+  }
 }
 
 void CDialogBar::UpdateCommandUI() {

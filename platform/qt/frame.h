@@ -1,6 +1,7 @@
 // Frame windows and their bars. CFrameWnd is the top-level window of the
-// device screen (240 x 320 logical pixels): bars at its top and bottom, and
-// the pane (the child with id AFX_IDW_PANE_FIRST) in the space between.
+// device screen (240 x 320 logical pixels, or larger where the screen follows
+// a larger desktop window, screen.h): bars at its top and bottom, and the
+// pane (the child with id AFX_IDW_PANE_FIRST) in the space between.
 // Commands from its bars and accelerators go through OnCmdMsg.
 //
 // CCeCommandBar is the Pocket PC command bar: menus shown as text buttons that
@@ -107,9 +108,16 @@ class CDialogBar : public CWnd {
   // button nobody answers for is disabled, as the class library does.
   void UpdateCommandUI();
 
+ protected:
+  // A control that spans the template's whole width (the location bar's
+  // button) stretches with the bar on a screen wider than the template.
+  void OnSize(int width, int height) override;
+
  private:
   CFrameWnd* frame_ = nullptr;
   std::vector<std::unique_ptr<CWnd>> controls_;
+  int templateWidth_ = 0;
+  std::vector<std::pair<CWnd*, int>> stretched_;  // a control and its template width
 };
 
 class CFrameWnd : public CWnd {

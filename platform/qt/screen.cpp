@@ -16,33 +16,40 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/qt/qt_private.h"
 
 namespace {
 
-constexpr double kDefaultScale = 2.0;
+constexpr double kDefaultZoom = 2.0;
+constexpr double kMinZoom = 0.5;
+constexpr double kMaxZoom = 8.0;
+// The zoom keys' steps.
+constexpr double kZoomSteps[] = {0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 2.5, 3, 3.5, 4, 5, 6, 7, 8};
 // Room the desktop keeps around a window (title bar, borders).
 constexpr int kFrameAllowanceX = 16;
 constexpr int kFrameAllowanceY = 64;
 const char* const kSettingsWidth = "window/width";
 const char* const kSettingsHeight = "window/height";
-
-QSettings& DesktopSettings() {
-  static QSettings settings(QStringLiteral("Vellicor"), QStringLiteral("vellicor"));
-  return settings;
-}
+const char* const kSettingsZoom = "window/zoom";
+const char* const kSettingsHandheld = "window/handheld";
 
 class ScreenView;
 void FocusTopWindow();
 
 struct ScreenState {
   bool use = false;
-  double startScale = 0;
-  bool remember = false;
+  ScreenStart start;
+  double zoom = kDefaultZoom;
+  bool handheld = false;
   QPointer<ScreenView> view;
   QPointer<QWidget> frame;
+  // The desktop settings of this window (made with it: tests choose their
+  // folder before).
+  std::unique_ptr<QSettings> settings;
   // Windows shown over the frame, oldest first.
   std::vector<QPointer<QWidget>> windows;
   qreal nextZ = 1;
@@ -52,6 +59,37 @@ ScreenState& State() {
   static ScreenState state;
   return state;
 }
+
+bool ValidZoom(double zoom) { return zoom >= kMinZoom && zoom <= kMaxZoom; }
+
+// The device screen for a window of width x height at the zoom: its size in
+// device pixels and the factor it is drawn at.
+struct ScreenLayout {
+  int width = kScreenWidth, height = kScreenHeight;
+  double factor = 1;
+};
+
+ScreenLayout LayoutFor(int width, int height, double zoom, bool handheld) {
+  ScreenLayout layout;
+  if (handheld || width <= 0 || height <= 0) {
+    layout.factor = FitScreenScale(width, height);
+    return layout;
+  }
+  // A small tolerance keeps 1000 / 2.5 at 400, not 399.
+  layout.width = std::max(kScreenWidth, static_cast<int>(std::floor(width / zoom + 1e-6)));
+  layout.height = std::max(kScreenHeight, static_cast<int>(std::floor(height / zoom + 1e-6)));
+  layout.factor = std::min({zoom, width / static_cast<double>(layout.width), height / static_cast<double>(layout.height)});
+  return layout;
+}
+
+// The device screen's size now.
+QSize DeviceSize() {
+  ScreenState& s = State();
+  if (s.frame) return s.frame->size();
+  return QSize(kScreenWidth, kScreenHeight);
+}
+
+void RelayoutScreen();
 
 class ScreenView : public QGraphicsView {
  public:
@@ -67,17 +105,12 @@ class ScreenView : public QGraphicsView {
   }
 
   double Factor() const { return factor_; }
+  void SetFactor(double factor) { factor_ = factor; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QGraphicsView::resizeEvent(event);
-    factor_ = FitScreenScale(width(), height());
-    setTransform(QTransform::fromScale(factor_, factor_));
-    centerOn(kScreenWidth / 2.0, kScreenHeight / 2.0);
-    if (State().remember) {
-      DesktopSettings().setValue(kSettingsWidth, width());
-      DesktopSettings().setValue(kSettingsHeight, height());
-    }
+    RelayoutScreen();
   }
 
   // Closing the window closes what it shows on top: a sheet or a message
@@ -96,46 +129,82 @@ class ScreenView : public QGraphicsView {
   double factor_ = 1;
 };
 
-// The size the window starts at, within the desktop's available area.
-QSize StartSize(QScreen* screen) {
+void SaveSettings() {
   ScreenState& s = State();
-  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  int maxWidth = std::max(kScreenWidth / 2, area.width() - kFrameAllowanceX);
-  int maxHeight = std::max(kScreenHeight / 2, area.height() - kFrameAllowanceY);
-  QSize size;
-  if (s.startScale > 0) {
-    size = QSize(static_cast<int>(std::lround(kScreenWidth * s.startScale)),
-                 static_cast<int>(std::lround(kScreenHeight * s.startScale)));
-  } else {
-    QVariant w = DesktopSettings().value(kSettingsWidth), h = DesktopSettings().value(kSettingsHeight);
-    if (w.isValid() && h.isValid() && w.toInt() > 0 && h.toInt() > 0) size = QSize(w.toInt(), h.toInt());
-    else size = QSize(static_cast<int>(kScreenWidth * kDefaultScale), static_cast<int>(kScreenHeight * kDefaultScale));
-  }
-  if (size.width() <= maxWidth && size.height() <= maxHeight) return size;
-  if (s.startScale > 0) {
-    // Too large a factor: the largest that fits, proportions kept.
-    double fit = FitScreenScale(maxWidth, maxHeight);
-    return QSize(static_cast<int>(std::floor(kScreenWidth * fit)), static_cast<int>(std::floor(kScreenHeight * fit)));
-  }
-  return size.boundedTo(QSize(maxWidth, maxHeight));
+  if (!s.start.remember || !s.settings || !s.view) return;
+  s.settings->setValue(kSettingsWidth, s.view->width());
+  s.settings->setValue(kSettingsHeight, s.view->height());
+  s.settings->setValue(kSettingsZoom, s.zoom);
+  s.settings->setValue(kSettingsHandheld, s.handheld);
 }
 
-// Places a window shown over the frame: a full screen (a sheet) covers the
-// device screen, anything smaller is centred on it, and one larger than the
-// screen (a message box sizes itself for the desktop) is drawn smaller to
-// fit; a modal one holds the input until it closes.
-void PlaceEmbeddedWindow(QWidget* window) {
+// The desktop's available area, less the room a window's frame takes.
+QSize RoomOnDesktop() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  return QSize(std::max(kScreenWidth / 2, area.width() - kFrameAllowanceX),
+               std::max(kScreenHeight / 2, area.height() - kFrameAllowanceY));
+}
+
+// The handheld's screen at the zoom, or at the largest factor that fits the
+// room when the zoom is too large for it.
+QSize HandheldWindowSize(double zoom, QSize room) {
+  QSize size(static_cast<int>(std::lround(kScreenWidth * zoom)), static_cast<int>(std::lround(kScreenHeight * zoom)));
+  if (size.width() <= room.width() && size.height() <= room.height()) return size;
+  double fit = FitScreenScale(room.width(), room.height());
+  return QSize(static_cast<int>(std::floor(kScreenWidth * fit)), static_cast<int>(std::floor(kScreenHeight * fit)));
+}
+
+// Zoom, mode and window size the window starts with: what was asked for,
+// else what the settings remember, else the defaults.
+QSize ResolveStart() {
+  ScreenState& s = State();
+  QSettings& settings = *s.settings;
+  s.zoom = kDefaultZoom;
+  if (s.start.zoom > 0) {
+    s.zoom = std::clamp(s.start.zoom, kMinZoom, kMaxZoom);
+  } else {
+    bool ok = false;
+    double remembered = settings.value(kSettingsZoom).toDouble(&ok);
+    if (ok && ValidZoom(remembered)) s.zoom = remembered;
+  }
+  if (s.start.handheld >= 0) s.handheld = s.start.handheld != 0;
+  else s.handheld = settings.value(kSettingsHandheld, false).toBool();
+
+  QSize room = RoomOnDesktop();
+  if (s.start.width > 0 && s.start.height > 0) return QSize(s.start.width, s.start.height);
+  if (s.start.zoom > 0) return HandheldWindowSize(s.zoom, room);
+  QVariant w = settings.value(kSettingsWidth), h = settings.value(kSettingsHeight);
+  if (w.isValid() && h.isValid() && w.toInt() > 0 && h.toInt() > 0) {
+    return QSize(w.toInt(), h.toInt()).boundedTo(room);
+  }
+  return HandheldWindowSize(s.zoom, room);
+}
+
+// Places a window shown over the frame: a full screen (a sheet) keeps its
+// own size and is centred on the device screen, as is anything smaller; one
+// larger than the device screen is drawn smaller to fit.
+void PositionEmbeddedWindow(QWidget* window) {
   QGraphicsProxyWidget* proxy = window->graphicsProxyWidget();
   if (!proxy) return;
   QRectF frame = proxy->windowFrameRect();  // with its title bar, if any
   if (frame.isEmpty()) return;
-  double scale = std::min({1.0, kScreenWidth / frame.width(), kScreenHeight / frame.height()});
+  QSizeF screen = DeviceSize();
+  double scale = std::min({1.0, screen.width() / frame.width(), screen.height() / frame.height()});
   if (proxy->scale() != scale) proxy->setScale(scale);
   QSizeF size = frame.size() * scale;
-  QPointF target(std::max(0.0, (kScreenWidth - size.width()) / 2), std::max(0.0, (kScreenHeight - size.height()) / 2));
+  QPointF target(std::max(0.0, (screen.width() - size.width()) / 2), std::max(0.0, (screen.height() - size.height()) / 2));
   QPointF scenePos = target - frame.topLeft() * scale;
   QPointF at = proxy->parentItem() ? proxy->parentItem()->mapFromScene(scenePos) : scenePos;
   if (proxy->pos() != at) proxy->setPos(at);
+}
+
+// Places a window shown over the frame and puts it on top; a modal one
+// holds the input until it closes.
+void PlaceEmbeddedWindow(QWidget* window) {
+  QGraphicsProxyWidget* proxy = window->graphicsProxyWidget();
+  if (!proxy) return;
+  PositionEmbeddedWindow(window);
   proxy->setZValue(State().nextZ++);
   if (proxy->windowTitle() != window->windowTitle()) proxy->setWindowTitle(window->windowTitle());
   if (window->isModal() || window->testAttribute(Qt::WA_ShowModal)) {
@@ -156,9 +225,10 @@ void PlaceEmbeddedWindow(QWidget* window) {
 void PlacePopup(QWidget* popup) {
   QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
   if (!proxy) return;
+  QSizeF screen = DeviceSize();
   QSizeF size = proxy->size();
   if (!size.isEmpty()) {
-    double fit = std::min({1.0, kScreenWidth / size.width(), kScreenHeight / size.height()});
+    double fit = std::min({1.0, screen.width() / size.width(), screen.height() / size.height()});
     if (proxy->scale() != fit) proxy->setScale(fit);
   }
   QRectF shown = proxy->sceneBoundingRect();
@@ -166,14 +236,45 @@ void PlacePopup(QWidget* popup) {
   if (auto* button = qobject_cast<QToolButton*>(popup->parentWidget())) {
     QWidget* top = button->window();
     QGraphicsProxyWidget* topProxy = top->graphicsProxyWidget();
-    if (topProxy && shown.bottom() > kScreenHeight) {
+    if (topProxy && shown.bottom() > screen.height()) {
       at.setY(topProxy->mapToScene(QPointF(button->mapTo(top, QPoint(0, 0)))).y() - shown.height());
     }
   }
-  at.setX(std::clamp(at.x(), 0.0, std::max(0.0, kScreenWidth - shown.width())));
-  at.setY(std::clamp(at.y(), 0.0, std::max(0.0, kScreenHeight - shown.height())));
+  at.setX(std::clamp(at.x(), 0.0, std::max(0.0, screen.width() - shown.width())));
+  at.setY(std::clamp(at.y(), 0.0, std::max(0.0, screen.height() - shown.height())));
   if (at == shown.topLeft()) return;
   proxy->setPos(proxy->parentItem() ? proxy->parentItem()->mapFromScene(at) : at);
+}
+
+// The device screen follows the window: the frame takes the device size
+// for the window's size, the view draws it at the factor, and what is open
+// over it is placed again.
+void RelayoutScreen() {
+  ScreenState& s = State();
+  ScreenView* view = s.view;
+  if (!view) return;
+  ScreenLayout layout = LayoutFor(view->width(), view->height(), s.zoom, s.handheld);
+  QSize device(layout.width, layout.height);
+  if (s.frame && s.frame->size() != device) {
+    s.frame->setFixedSize(device);
+    // The proxy took the frame's size limits when it was made.
+    if (QGraphicsProxyWidget* proxy = s.frame->graphicsProxyWidget()) {
+      proxy->setMinimumSize(QSizeF(device));
+      proxy->setMaximumSize(QSizeF(device));
+      proxy->resize(QSizeF(device));
+    }
+  }
+  if (view->scene() && view->scene()->sceneRect() != QRectF(QPointF(0, 0), QSizeF(device))) {
+    view->scene()->setSceneRect(0, 0, device.width(), device.height());
+  }
+  view->SetFactor(layout.factor);
+  view->setTransform(QTransform::fromScale(layout.factor, layout.factor));
+  view->centerOn(device.width() / 2.0, device.height() / 2.0);
+  for (const QPointer<QWidget>& w : s.windows) {
+    if (w && w->isVisible()) PositionEmbeddedWindow(w);
+  }
+  if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->graphicsProxyWidget()) PlacePopup(popup);
+  SaveSettings();
 }
 
 QWidget* TopShownWindow() {
@@ -255,11 +356,17 @@ class EmbedFilter : public QObject {
 
 }  // namespace
 
-void UseScaledScreen(double scale, bool rememberSize) {
+void UseScaledScreen(const ScreenStart& start) {
   ScreenState& s = State();
   s.use = true;
-  s.startScale = scale > 0 ? scale : 0;
-  s.remember = rememberSize;
+  s.start = start;
+}
+
+void UseScaledScreen(double zoom, bool rememberSize) {
+  ScreenStart start;
+  start.zoom = zoom > 0 ? zoom : 0;
+  start.remember = rememberSize;
+  UseScaledScreen(start);
 }
 
 bool ScaledScreenInUse() { return State().use; }
@@ -267,18 +374,76 @@ bool ScaledScreenInUse() { return State().use; }
 void EndScaledScreen() {
   ScreenState& s = State();
   s.use = false;
-  s.startScale = 0;
-  s.remember = false;
+  s.start = ScreenStart();
 }
 
 QWidget* ScreenWindow() { return State().view; }
 
 double ScreenScale() { return State().view ? State().view->Factor() : 1.0; }
 
+double ScreenZoom() { return State().zoom; }
+
+bool GetDeviceScreenSize(int* width, int* height) {
+  ScreenState& s = State();
+  if (!s.view || !s.frame) return false;
+  if (width) *width = s.frame->width();
+  if (height) *height = s.frame->height();
+  return true;
+}
+
 double FitScreenScale(int width, int height) {
   double f = std::min(width / static_cast<double>(kScreenWidth), height / static_cast<double>(kScreenHeight));
   return f > 0 ? f : 1.0;
 }
+
+bool StepScreenZoom(int direction) {
+  ScreenState& s = State();
+  double zoom = kDefaultZoom;
+  if (direction > 0) {
+    auto next = std::find_if(std::begin(kZoomSteps), std::end(kZoomSteps), [&](double z) { return z > s.zoom + 1e-9; });
+    if (next == std::end(kZoomSteps)) return false;
+    zoom = *next;
+  } else if (direction < 0) {
+    auto below = std::find_if(std::rbegin(kZoomSteps), std::rend(kZoomSteps), [&](double z) { return z < s.zoom - 1e-9; });
+    if (below == std::rend(kZoomSteps)) return false;
+    zoom = *below;
+  }
+  if (zoom == s.zoom) return false;
+  ScreenView* view = s.view;
+  if (!view) {
+    s.zoom = zoom;
+    return true;
+  }
+  if (s.handheld) {
+    // The handheld's screen at the new zoom: the window takes that size
+    // where it can (a maximised window keeps its size and only the zoom to
+    // come back to changes).
+    QSize room = RoomOnDesktop();
+    QSize size(static_cast<int>(std::lround(kScreenWidth * zoom)), static_cast<int>(std::lround(kScreenHeight * zoom)));
+    if (direction > 0 && (size.width() > room.width() || size.height() > room.height())) return false;
+    s.zoom = zoom;
+    if (!(view->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) view->resize(HandheldWindowSize(zoom, room));
+    SaveSettings();
+    return true;
+  }
+  // A larger zoom that would show nothing larger (the window is already too
+  // small for 240 x 320 at the zoom) is refused.
+  double now = LayoutFor(view->width(), view->height(), s.zoom, false).factor;
+  double then = LayoutFor(view->width(), view->height(), zoom, false).factor;
+  if (direction > 0 && then <= now + 1e-9) return false;
+  s.zoom = zoom;
+  RelayoutScreen();
+  return true;
+}
+
+void SetHandheldScreen(bool on) {
+  ScreenState& s = State();
+  if (s.handheld == on) return;
+  s.handheld = on;
+  RelayoutScreen();
+}
+
+bool HandheldScreen() { return State().handheld; }
 
 bool GetScreenWindowSize(int* width, int* height) {
   ScreenView* view = State().view;
@@ -300,6 +465,8 @@ bool EmbedFrameWidget(QWidget* frame) {
     qApp->installEventFilter(new EmbedFilter);
     filterInstalled = true;
   }
+  s.settings = std::make_unique<QSettings>(QStringLiteral("Vellicor"), QStringLiteral("vellicor"));
+  QSize start = ResolveStart();
   auto* scene = new QGraphicsScene;
   scene->setSceneRect(0, 0, kScreenWidth, kScreenHeight);
   auto* view = new ScreenView(scene);
@@ -310,10 +477,16 @@ bool EmbedFrameWidget(QWidget* frame) {
   s.frame = frame;
   s.windows.clear();
   view->setWindowTitle(frame->windowTitle());
-  view->resize(StartSize(QGuiApplication::primaryScreen()));
+  // The frame takes its device size now, before its bars and view are made.
+  view->resize(start);
+  RelayoutScreen();
   // The view follows the frame: shown, hidden, titled and gone with it.
   QObject::connect(frame, &QWidget::windowTitleChanged, view, &QWidget::setWindowTitle);
-  QObject::connect(frame, &QObject::destroyed, view, [view] { delete view; });
+  QObject::connect(frame, &QObject::destroyed, view, [view] {
+    SaveSettings();
+    State().settings.reset();
+    delete view;
+  });
   QObject::connect(proxy, &QGraphicsObject::visibleChanged, view, [view, proxy] { view->setVisible(proxy->isVisible()); });
   if (frame->isVisible()) view->show();
   return true;
@@ -335,8 +508,9 @@ bool GrabDeviceScreen(QWidget* widget, QPixmap* image) {
   ScreenView* view = State().view;
   if (!view || !widget || !widget->window()->graphicsProxyWidget()) return false;
   double f = view->Factor();
-  QRect area(view->mapFromScene(QPointF(0, 0)), QSize(static_cast<int>(std::lround(kScreenWidth * f)),
-                                                      static_cast<int>(std::lround(kScreenHeight * f))));
+  QSize device = DeviceSize();
+  QRect area(view->mapFromScene(QPointF(0, 0)), QSize(static_cast<int>(std::lround(device.width() * f)),
+                                                      static_cast<int>(std::lround(device.height() * f))));
   area = area.intersected(view->viewport()->rect());
   *image = view->viewport()->grab(area);
   return true;

@@ -28,8 +28,14 @@ class CCmdUI {
     m_enabled = on;
     m_handled = true;
   }
+  // A menu item shown with a check mark (on) or without (off).
+  void SetCheck(bool on = true) {
+    m_checked = on ? 1 : 0;
+    m_handled = true;
+  }
   unsigned m_nID;
   bool m_enabled = true;
+  int m_checked = -1;  // -1: not a checked item
   bool m_handled = false;  // some update handler answered
 };
 

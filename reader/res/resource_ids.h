@@ -33,6 +33,11 @@ enum : unsigned {
   ID_FIND_BUTTON = 2868,
   ID_FIND_NEXT_BUTTON = 2869,
   ID_TOGGLE_STRONGS = 2870,
+  // The desktop window: the handheld's screen, and the zoom keys.
+  ID_VIEW_HANDHELD = 2895,
+  ID_ZOOM_IN = 2896,
+  ID_ZOOM_OUT = 2897,
+  ID_ZOOM_RESET = 2898,
 };
 
 // Controls.

@@ -28,6 +28,8 @@ const MenuTemplate& MainMenu() {
                {L"Parsing Window (w)", ID_PARSING_WINDOW},
                {L"", 0},
                {L"Copy", ID_EDIT_COPY},
+               {L"", 0},
+               {L"Handheld Screen", ID_VIEW_HANDHELD},
            }},
           {L"Tools",
            {
@@ -46,7 +48,13 @@ const MenuTemplate& MainMenu() {
 }
 
 const std::vector<AccelTemplate>& MainAccelerators() {
-  static const std::vector<AccelTemplate> table = {{L"Ctrl+C", ID_EDIT_COPY}};
+  static const std::vector<AccelTemplate> table = {
+      {L"Ctrl+C", ID_EDIT_COPY},
+      {L"Ctrl++", ID_ZOOM_IN},
+      {L"Ctrl+=", ID_ZOOM_IN},
+      {L"Ctrl+-", ID_ZOOM_OUT},
+      {L"Ctrl+0", ID_ZOOM_RESET},
+  };
   return table;
 }
 

@@ -2,10 +2,17 @@
 //   --device DIR         the device folder, which must exist (else
 //                        $VELLICOR_DEVICE, else ~/.local/share/vellicor/device,
 //                        created on first start); one reader runs per device
-//   --scale N            starting window scale, a decimal such as 1.5 (the
-//                        screen is 240 x 320); else the size the window had
-//                        last time, else 2. The window can be resized at will
-//                        and the screen is drawn to fit it
+//   --scale N            the zoom, a decimal 0.5-8 such as 1.5: device pixels
+//                        are drawn N desktop pixels large, and the device
+//                        screen is the window's size divided by N (at least
+//                        240 x 320). Without --size the window starts at
+//                        240 x 320 device pixels. Else the zoom of last time,
+//                        else 2; Ctrl++, Ctrl+- and Ctrl+0 change it
+//   --size WxH           the window's starting size in desktop pixels, such
+//                        as 1280x1000 (else the size of last time)
+//   --handheld           the handheld's 240 x 320 screen drawn as large as the
+//                        window allows (View > Handheld Screen); zoom, mode
+//                        and window size are kept for the next start
 //   --command ID         after start-up, post command ID (such as 2003,
 //                        "Verse+...") as a menu choice would; repeatable, the
 //                        commands are posted in the order given
@@ -33,10 +40,17 @@ namespace {
 // on standard error after a wrong argument (status 2).
 int Usage(bool asked = false) {
   std::fprintf(asked ? stdout : stderr,
-               "usage: vellicor [--device DIR] [--scale N] [--command ID]... [--screenshot FILE.png]\n"
+               "usage: vellicor [--device DIR] [--scale N] [--size WxH] [--handheld] [--command ID]...\n"
+               "                [--screenshot FILE.png]\n"
                "  --device DIR         the device folder (else $VELLICOR_DEVICE, else the default one)\n"
-               "  --scale N            starting window scale 0.5-8, decimals allowed (the screen is 240 x 320);\n"
-               "                       else the last window size, else 2\n"
+               "  --scale N            the zoom 0.5-8, decimals allowed (else the last one, else 2): the device\n"
+               "                       screen is the window's size divided by N, at least 240 x 320; without\n"
+               "                       --size the window starts 240 x 320 at that zoom. Ctrl++/Ctrl+-/Ctrl+0\n"
+               "                       change it\n"
+               "  --size WxH           the window's starting size in desktop pixels, such as 1280x1000\n"
+               "                       (else the last size)\n"
+               "  --handheld           the handheld's 240 x 320 screen, drawn to fit the window (the View\n"
+               "                       menu's Handheld Screen)\n"
                "  --command ID         after start-up, post the command ID (for example 2003, Verse+...)\n"
                "                       as a menu choice would; repeatable\n"
                "  --screenshot F.png   save the top-most window (an open sheet included) once the reader\n"
@@ -64,12 +78,32 @@ bool ParseScale(const char* text, double* scale) {
   return true;
 }
 
+// A window size "WxH": whole numbers, 120-16384 wide and 160-16384 high.
+bool ParseSize(const char* text, int* width, int* height) {
+  int values[2] = {0, 0};
+  const char* p = text;
+  for (int part = 0; part < 2; ++part) {
+    if (part == 1) {
+      if (*p != 'x' && *p != 'X') return false;
+      ++p;
+    }
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 6) values[part] = values[part] * 10 + (*p++ - '0');
+    if (p == digits) return false;
+  }
+  if (*p != 0) return false;
+  if (values[0] < 120 || values[1] < 160 || values[0] > 16384 || values[1] > 16384) return false;
+  *width = values[0];
+  *height = values[1];
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* device = nullptr;
   const char* screenshot = nullptr;
-  double scale = 0;  // 0: the remembered size
+  ScreenStart start;  // zero values: what the desktop settings remember
   std::vector<unsigned> commands;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -77,16 +111,25 @@ int main(int argc, char** argv) {
     unsigned command = 0;
     if (arg == "--device" && hasValue) device = argv[++i];
     else if (arg == "--scale" && hasValue) {
-      if (!ParseScale(argv[++i], &scale)) return Usage();
+      if (!ParseScale(argv[++i], &start.zoom)) return Usage();
     }
+    else if (arg == "--size" && hasValue) {
+      if (!ParseSize(argv[++i], &start.width, &start.height)) return Usage();
+    }
+    else if (arg == "--handheld") start.handheld = 1;
     else if (arg == "--screenshot" && hasValue) screenshot = argv[++i];
     else if (arg == "--command" && hasValue && ParseCommand(argv[++i], &command)) commands.push_back(command);
     else if (arg == "--help" || arg == "-h") return Usage(true);
     else return Usage();
   }
-  // A screenshot is taken at a known size and leaves the remembered one alone.
-  if (screenshot && scale == 0) scale = 2;
-  UseScaledScreen(scale, !screenshot);
+  // A screenshot is taken at a known size and look and leaves the remembered
+  // ones alone.
+  if (screenshot) {
+    if (start.zoom == 0) start.zoom = 2;
+    if (start.handheld < 0) start.handheld = 0;
+  }
+  start.remember = !screenshot;
+  UseScaledScreen(start);
   if (!EnsureWindowSystem(argc, argv)) {
     std::fprintf(stderr, "vellicor: no display can be opened\n");
     return 1;

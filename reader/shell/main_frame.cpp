@@ -4,6 +4,7 @@
 #include "platform/device.h"
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
+#include "platform/qt/screen.h"
 #include "platform/qt/shell.h"
 #include "reader/dialogs/info.h"
 #include "reader/res/resource_ids.h"
@@ -40,6 +41,22 @@ bool OpensWindow(unsigned id) {
     default:
       return id >= kFirstScriptMenuId && id < kFirstScriptMenuId + kScriptMenuItems;
   }
+}
+
+// The desktop window's own commands: the handheld's screen and the zoom
+// (only where the screen is drawn in a desktop window).
+bool ScreenCommand(unsigned id, CCmdUI* ui) {
+  if (id != ID_VIEW_HANDHELD && id != ID_ZOOM_IN && id != ID_ZOOM_OUT && id != ID_ZOOM_RESET) return false;
+  bool scaled = GetDeviceScreenSize(nullptr, nullptr);
+  if (ui) {
+    ui->Enable(scaled);
+    if (id == ID_VIEW_HANDHELD) ui->SetCheck(scaled && HandheldScreen());
+    return true;
+  }
+  if (!scaled) return true;
+  if (id == ID_VIEW_HANDHELD) SetHandheldScreen(!HandheldScreen());
+  else if (!StepScreenZoom(id == ID_ZOOM_IN ? 1 : id == ID_ZOOM_OUT ? -1 : 0) && id != ID_ZOOM_RESET) MessageBeep(MB_ICONHAND);
+  return true;
 }
 
 }  // namespace
@@ -120,6 +137,7 @@ bool CMainFrame::OnCmdMsg(unsigned id, unsigned code, CCmdUI* ui) {
     MessageBeep(MB_ICONHAND);
     return true;
   }
+  if (ScreenCommand(id, ui)) return true;
   // Commands go to the view first.
   if (m_view.IsWindow() && m_view.OnCmdMsg(id, code, ui)) return true;
   return CFrameWnd::OnCmdMsg(id, code, ui);

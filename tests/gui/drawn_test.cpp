@@ -1,6 +1,9 @@
 // The drawn display: a Hebrew text (script kind 4) is painted right to left
 // by the reader itself, words reversed except numbers.
+#include <algorithm>
+
 #include "gui_fixture.h"
+#include "platform/qt/screen.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/text_db.h"
@@ -141,4 +144,48 @@ TEST_F(GuiTest, TwoPanesShowTheSameVerseOfTheBibleOpenedBefore) {
   EXPECT_EQ(DrawnDisplay.regions[1].text.rfind("2 vehaarets", 0), std::string::npos);
   EXPECT_EQ(std::string(readerState.ChapterText).rfind("2 veha'arets", 0), 0u);
   EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("hebrew_two_panes.png")));
+}
+
+// On a screen that follows a large window the drawn page, and each of the
+// two panes, take the whole view, and follow it when the window changes.
+TEST_F(GuiTest, TheDrawnPageAndItsPanesFillALargeScreen) {
+  AddWordIndexBible("Bible-Fixture.pdb", FixtureChapters({{1, 1}}));
+  FixtureOptions options;
+  options.documentId = 22;
+  AddStreamBible("HebrewSample.pdb", HebrewStream(), options);
+  SetSetting("BibleName", "Bible-Fixture");
+  ScreenStart start;
+  start.width = 1280;
+  start.height = 1000;
+  start.zoom = 2;
+  start.handheld = 0;
+  UseScaledScreen(start);
+  bool started = Start();
+  EndScaledScreen();
+  ASSERT_TRUE(started);
+  ASSERT_GE(View().SelectBibleByName(L"HebrewSample"), 0);
+  View().RefreshChapter();
+  ASSERT_TRUE(View().DrawnPathShown());
+  CRect view = View().GetClientRect();
+  ASSERT_GE(view.Width(), 600);
+  EXPECT_EQ(DrawnDisplay.regions[0].width, view.Width());
+  EXPECT_EQ(DrawnDisplay.regions[0].height, view.Height());
+  int right = 0;
+  for (const PlacedWord& w : DrawnDisplay.placedWords) right = std::max(right, w.x);
+  EXPECT_GT(right, 400) << "the words are laid out across the wide page";
+  EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("hebrew_large.png")));
+
+  readerState.NewFeature = 1;
+  Key('m');
+  View().RefreshChapter();
+  EXPECT_EQ(DrawnDisplay.regions[1].width, view.Width());
+  EXPECT_EQ(DrawnDisplay.regions[2].top, view.Height() / 2);
+  EXPECT_EQ(DrawnDisplay.regions[2].text, "1:1 Verse 1.1.1 of the fixture text. ");
+  EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("hebrew_two_panes_large.png")));
+
+  ResizeScreenWindow(800, 1000);
+  Pump();
+  CRect narrower = View().GetClientRect();
+  EXPECT_EQ(narrower.Width(), 400);
+  EXPECT_EQ(DrawnDisplay.regions[1].width, narrower.Width()) << "the page follows the window";
 }
