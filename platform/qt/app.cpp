@@ -85,6 +85,11 @@ class InputFilter : public QObject {
       return true;
     }
     if (event->type() == QEvent::MouseButtonPress) altAlone_ = false;
+    // A chord taken by a shortcut (Alt+Left) comes as an override, never as a
+    // key press: Alt was not alone.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) {
+      altAlone_ = false;
+    }
     if (event->type() == QEvent::KeyRelease) {
       auto* e = static_cast<QKeyEvent*>(event);
       if (e->key() == Qt::Key_Alt && !e->isAutoRepeat() && altAlone_) {

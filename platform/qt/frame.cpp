@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/msgbox.h"
 #include "platform/qt/app.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/qt_private.h"
@@ -445,6 +447,51 @@ bool OpenMenuOfWindow(QWidget* window) {
   return false;
 }
 
+namespace {
+
+class BarEditKeys : public QObject {
+ public:
+  BarEditKeys(CDialogBar* bar, CWnd* edit) : QObject(edit->Widget()), bar_(bar), edit_(edit) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto command = [](QEvent* e) -> unsigned {
+      auto* key = static_cast<QKeyEvent*>(e);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return IDOK;
+      if (key->key() == Qt::Key_Escape) return IDCANCEL;
+      return 0;
+    };
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+        // Return and Escape are the edit's, before any shortcut of the window.
+        if (command(event)) event->accept();
+        return false;
+      case QEvent::KeyPress:
+        if (unsigned id = command(event)) {
+          bar_->OnCmdMsg(id, 0, nullptr);
+          return true;
+        }
+        return false;
+      case QEvent::FocusOut: {
+        // The window going to the back, or a menu opening, is no leaving.
+        Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+          QPointer<QObject> alive(this);
+          bar_->OnCmdMsg(edit_->GetDlgCtrlID(), EN_KILLFOCUS, nullptr);
+          if (!alive) return true;
+        }
+        return false;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  CDialogBar* bar_;
+  CWnd* edit_;
+};
+
+}  // namespace
+
 CDialogBar::CDialogBar() = default;
 CDialogBar::~CDialogBar() = default;
 
@@ -461,6 +508,8 @@ bool CDialogBar::Create(CFrameWnd* parent, const DlgTemplate& tmpl, unsigned sty
   for (const auto& control : controls_) {
     QWidget* w = control->Widget();
     if (w && w->geometry().right() + 1 >= templateWidth_) stretched_.emplace_back(control.get(), w->width());
+    auto* edit = dynamic_cast<CEdit*>(control.get());
+    if (edit && !edit->IsMultiLine()) edit->Widget()->installEventFilter(new BarEditKeys(this, edit));
   }
   if (style & CBRS_BORDER_BOTTOM) {
     auto* line = new QFrame(bar);
@@ -567,7 +616,13 @@ void CFrameWnd::SetAccelerators(const std::vector<AccelTemplate>& accelerators) 
     auto* shortcut = new QShortcut(QKeySequence(ToQString(a.key)), Widget());
     shortcut->setContext(Qt::WindowShortcut);
     unsigned command = a.id;
-    QObject::connect(shortcut, &QShortcut::activated, [this, command] { OnCmdMsg(command, 0, nullptr); });
+    QObject::connect(shortcut, &QShortcut::activated, [this, command] {
+      // As a greyed menu item, a command that is not offered now is refused.
+      CCmdUI ui(command);
+      OnCmdMsg(command, 0, &ui);
+      if (ui.m_handled && !ui.m_enabled) MessageBeep(MB_ICONHAND);
+      else OnCmdMsg(command, 0, nullptr);
+    });
     accels_.push_back(std::make_unique<Accel>(Accel{shortcut, command, a.key}));
   }
   ShowAcceleratorTexts();

@@ -98,6 +98,9 @@ class CCeCommandBar : public CWnd {
   QToolButton* MakeMenuButton(const std::wstring& title, int at);
 };
 
+// In a one-line edit of a dialog bar, Return sends the bar IDOK and Escape
+// IDCANCEL (the dialog manager's keys); the edit losing the focus to another
+// control of the program sends its id with EN_KILLFOCUS.
 class CDialogBar : public CWnd {
  public:
   CDialogBar();

@@ -47,6 +47,7 @@ enum : unsigned {
   CBN_SELCHANGE = 1,
   CBN_CLOSEUP = 8,
   EN_CHANGE = 0x300,
+  EN_KILLFOCUS = 0x200,
 };
 
 // Window styles the templates and the windows use.

@@ -38,6 +38,9 @@ enum : unsigned {
   ID_ZOOM_IN = 2896,
   ID_ZOOM_OUT = 2897,
   ID_ZOOM_RESET = 2898,
+  // Desktop habits: the location bar as an edit, the copy that names its verses.
+  ID_GO_TO_REFERENCE = 2880,
+  ID_COPY_WITH_REFERENCE = 2881,
 };
 
 // Controls.
@@ -54,6 +57,7 @@ enum : unsigned {
   IDC_LOC_BAR = 3041,
   IDC_FONT_SIZE = 3053,
   IDC_COPYRIGHT_TEXT = 3055,
+  IDC_LOCATION_EDIT = 2882,  // the location bar's edit (Go to Reference)
   // The Greek font page: the five choices, the other face, its note, the size.
   IDC_GREEK_FONT_GREEK = 3025,
   IDC_GREEK_FONT_GRAECA = 3026,

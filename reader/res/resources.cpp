@@ -18,6 +18,8 @@ const MenuTemplate& MainMenu() {
            {
                {L"Verse-...", ID_VERSE_MINUS},
                {L"Verse+...", ID_VERSE_PLUS},
+               {L"Go to Reference...", ID_GO_TO_REFERENCE},
+               {L"Back", ID_BACK},
                {L"Bible...", ID_BIBLE},
                {L"Find ...", ID_FIND},
                {L"Find Next", ID_FIND_NEXT},
@@ -28,6 +30,7 @@ const MenuTemplate& MainMenu() {
                {L"Parsing Window (w)", ID_PARSING_WINDOW},
                {L"", 0},
                {L"Copy", ID_EDIT_COPY},
+               {L"Copy with Reference", ID_COPY_WITH_REFERENCE},
                {L"", 0},
                {L"Handheld Screen", ID_VIEW_HANDHELD},
            }},
@@ -48,8 +51,18 @@ const MenuTemplate& MainMenu() {
 }
 
 const std::vector<AccelTemplate>& MainAccelerators() {
+  // Every key here is a chord (Ctrl or Alt): a plain letter stays the
+  // reader's or the script's. F3 is shown beside Find Next but taken by the
+  // view, after the script's bindings (CMainFrame::OnCreate).
   static const std::vector<AccelTemplate> table = {
       {L"Ctrl+C", ID_EDIT_COPY},
+      {L"Ctrl+Shift+C", ID_COPY_WITH_REFERENCE},
+      {L"Ctrl+F", ID_FIND},
+      {L"Ctrl+D", ID_ADD_BOOKMARK},
+      {L"Ctrl+B", ID_BOOKMARKS},
+      {L"Ctrl+L", ID_GO_TO_REFERENCE},
+      {L"Alt+Left", ID_BACK},
+      {L"Ctrl+Q", ID_APP_EXIT},
       {L"Ctrl++", ID_ZOOM_IN},
       {L"Ctrl+=", ID_ZOOM_IN},
       {L"Ctrl+-", ID_ZOOM_OUT},
@@ -101,7 +114,9 @@ const ToolBarTemplate& MainToolBar() {
 const DlgTemplate* FindDialogTemplate(int id) {
   static const DlgTemplate kLocationBar = {
       IDD_LOCATION_BAR, L"", 160, 9, L"Tahoma", 8,
-      {{static_cast<int>(ID_LOCATION_BUTTON), CtlKind::Button, L"", -2, -2, 164, 13}}};
+      {{static_cast<int>(ID_LOCATION_BUTTON), CtlKind::Button, L"", -2, -2, 164, 13},
+       // Shown in the button's place while a reference is typed.
+       {static_cast<int>(IDC_LOCATION_EDIT), CtlKind::Edit, L"", 0, 0, 160, 9, WS_TABSTOP}}};
 
   static const DlgTemplate kDisplay = {
       IDD_DISPLAY, L"Display", 160, 165, L"Tahoma", 8,

@@ -1,5 +1,8 @@
 #include "reader/shell/main_frame.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "platform/codepage.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
@@ -14,6 +17,18 @@
 #include "reader/script/script_menu.h"
 
 namespace {
+
+// A path as one word of a shell command line.
+std::string ShellQuoted(const std::string& path) {
+  bool plain = !path.empty();
+  for (char c : path) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("/._-+~", c)) plain = false;
+  }
+  if (plain) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 // Commands that open a sheet or a message box of their own (or run a script
 // line, which may).
@@ -34,6 +49,7 @@ bool OpensWindow(unsigned id) {
     case ID_FIND_BUTTON:
     case ID_FIND_NEXT_BUTTON:
     case ID_APP_ABOUT:
+    case ID_GO_TO_REFERENCE:
     case kScriptChooseBible:
     case kScriptVerseChooser:
     case kScriptDebugInfo:
@@ -69,13 +85,77 @@ void CLocationBar::SetTexts(const std::wstring* displayName, const std::wstring*
 }
 
 bool CLocationBar::OnCommand(unsigned id, unsigned code) {
-  if (id != ID_LOCATION_BUTTON) return false;
-  if (CFrameWnd* frame = GetParentFrame()) frame->SendCommand(m_displayName.empty() ? ID_BIBLE : ID_VERSE_MINUS);
-  return true;
+  switch (id) {
+    case ID_LOCATION_BUTTON:
+      if (CFrameWnd* frame = GetParentFrame()) frame->SendCommand(m_displayName.empty() ? ID_BIBLE : ID_VERSE_MINUS);
+      return true;
+    case IDOK:
+      if (m_editing) GoToTyped();
+      return true;
+    case IDCANCEL:
+      if (m_editing) EndEdit();
+      return true;
+    case IDC_LOCATION_EDIT:
+      // Going elsewhere (a tap on the text, a menu command) gives the bar back.
+      if (code == EN_KILLFOCUS && m_editing && !m_going) EndEdit(false);
+      return true;
+    default: return false;
+  }
+}
+
+void CLocationBar::BeginEdit() {
+  CWnd* button = GetDlgItem(ID_LOCATION_BUTTON);
+  auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_LOCATION_EDIT));
+  if (!button || !edit) return;
+  if (!m_editing) {
+    m_editing = true;
+    if (!m_shownByPreference) ShowBar(true);
+    edit->MoveWindow(1, 0, GetClientRect().Width() - 2, button->GetWindowRect().Height() - 2);
+    edit->SetWindowText(m_location);
+    button->ShowWindow(SW_HIDE);
+    edit->ShowWindow(SW_SHOW);
+  }
+  edit->SetFocus();
+  edit->SetSel(0, edit->GetWindowTextLength());
+}
+
+void CLocationBar::EndEdit(bool keysToView) {
+  if (!m_editing) return;
+  m_editing = false;
+  if (CWnd* edit = GetDlgItem(IDC_LOCATION_EDIT)) edit->ShowWindow(SW_HIDE);
+  if (CWnd* button = GetDlgItem(ID_LOCATION_BUTTON)) button->ShowWindow(SW_SHOW);
+  if (!m_shownByPreference) ShowBar(false);
+  if (!keysToView) return;
+  if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) frame->View().SetFocus();
+}
+
+void CLocationBar::SetShownByPreference(bool show) {
+  m_shownByPreference = show;
+  if (!m_editing) ShowBar(show);
+}
+
+void CLocationBar::ShowBar(bool show) {
+  ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+}
+
+void CLocationBar::GoToTyped() {
+  auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+  auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_LOCATION_EDIT));
+  if (!frame || !edit) return;
+  m_going = true;
+  bool gone = frame->View().GoToTypedReference(edit->GetWindowText());
+  m_going = false;
+  if (gone) {
+    EndEdit();
+    return;
+  }
+  // Not understood: the place is kept and the text stays to be corrected.
+  if (m_editing) BeginEdit();
 }
 
 bool CLocationBar::OnUpdateCommand(CCmdUI* ui) {
-  if (ui->m_nID != ID_LOCATION_BUTTON) return false;
+  if (ui->m_nID != ID_LOCATION_BUTTON && ui->m_nID != IDC_LOCATION_EDIT) return false;
   ui->Enable(true);
   return true;
 }
@@ -107,6 +187,9 @@ int CMainFrame::OnCreate() {
   AddControlBar(&m_commandBar, true);
   m_scriptHost = std::make_unique<CFrameScriptHost>(this);
   SetAccelerators(MainAccelerators());
+  // F3 is a key of the view (a script may bind it); the menu still shows it.
+  m_commandBar.SetAcceleratorText(ID_FIND_NEXT, L"F3");
+  if (CWnd* edit = m_locationBar.GetDlgItem(IDC_LOCATION_EDIT)) edit->ShowWindow(SW_HIDE);
   RecalcLayout();
   m_locationBar.SetTexts(nullptr, nullptr);
 
@@ -116,6 +199,10 @@ int CMainFrame::OnCreate() {
     std::wstring text = LoadString(IDS_NO_BIBLES);
     std::string folder = BibleProjectFolder();
     if (!folder.empty()) text += L"\r\n\r\nOn this computer that folder is:\r\n" + Utf8ToWide(folder);
+    // Bibles installed on this computer for other Bible programs (SWORD
+    // modules) come over with the database tool.
+    text += L"\r\n\r\nTo bring a Bible installed on this computer, run:\r\nvellicor-db import --list\r\n"
+            L"vellicor-db import MODULE --device " + Utf8ToWide(ShellQuoted(DeviceRoot()));
     MessageBox(text, LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
     return -1;
   }
@@ -145,6 +232,10 @@ bool CMainFrame::OnCmdMsg(unsigned id, unsigned code, CCmdUI* ui) {
 
 bool CMainFrame::OnCommand(unsigned id, unsigned code) {
   switch (id) {
+    case ID_GO_TO_REFERENCE:
+      if (m_view.BibleOpen) m_locationBar.BeginEdit();
+      else MessageBeep(MB_ICONHAND);
+      return true;
     case ID_APP_ABOUT:
     case ID_BIBLE_COPYRIGHTS: {
       CInfo info(id == ID_APP_ABOUT ? 0 : 1, m_view.GetSelectedBible());
@@ -184,10 +275,7 @@ void CMainFrame::SetTitleShowsVerse(bool on) {
   UpdateTitle();
 }
 
-void CMainFrame::ShowLocationBar(bool show) {
-  m_locationBar.ShowWindow(show ? SW_SHOW : SW_HIDE);
-  RecalcLayout();
-}
+void CMainFrame::ShowLocationBar(bool show) { m_locationBar.SetShownByPreference(show); }
 
 void CMainFrame::UpdateTitle() {
   if (!m_firstIdleDone) return;

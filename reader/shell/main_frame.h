@@ -3,7 +3,9 @@
 // toolbar 128 at the bottom, and the list of installed Bibles. It sets the
 // title, opens the information sheet and starts the help viewer.
 // CLocationBar shows "display name - location" on one button that opens the
-// verse chooser (or the Bible chooser while no Bible is open).
+// verse chooser (or the Bible chooser while no Bible is open). Go to
+// Reference (Ctrl+L) puts an edit holding the location in the button's
+// place: Return goes to the typed reference, Escape gives the button back.
 #pragma once
 
 #include <memory>
@@ -21,8 +23,25 @@ class CLocationBar : public CDialogBar {
   bool OnCommand(unsigned id, unsigned code) override;
   bool OnUpdateCommand(CCmdUI* ui) override;
 
+  // The edit in the button's place, holding the location, all selected; a
+  // bar hidden by the preferences shows while the reference is typed.
+  void BeginEdit();
+  // The button again, the keys back to the view (unless they went elsewhere).
+  void EndEdit(bool keysToView = true);
+  bool Editing() const { return m_editing; }
+  // The preference "Display LocationBar"; the bar shows while editing anyway.
+  void SetShownByPreference(bool show);
+
   std::wstring m_displayName;
   std::wstring m_location;
+
+ private:
+  void GoToTyped();
+  void ShowBar(bool show);
+
+  bool m_editing = false;
+  bool m_shownByPreference = true;
+  bool m_going = false;  // a typed reference is being gone to (a box may open)
 };
 
 class CMainFrame : public CFrameWnd {

@@ -93,6 +93,14 @@ class CReaderView : public CFontEditView {
   void FindNextCommand(bool report);
   // The search results sheet of a word-index Bible (command 2141).
   void ShowSearchResults();
+  // Goes to a reference typed in the location bar ("rom 8:28"; a book name
+  // alone is its first chapter), through the reader's parse and go-to. False
+  // when the text names no book: the parse's "Oops..." box has been shown
+  // and the window stays where it was.
+  bool GoToTypedReference(const std::wstring& text);
+  // "John 3:16-18 (KJV)", a line break, then the selected text, or the
+  // window's top verse when nothing is selected; "" with no Bible open.
+  std::wstring TextWithReference();
   void AddLegacyBookmark(const char* text);
   // Entry index formatted "Gen 1:1"; false for an empty or unknown entry.
   bool LegacyBookmarkText(int index, std::string* text);

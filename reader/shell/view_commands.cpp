@@ -1,8 +1,11 @@
 // The view's commands with their enabling rules, the keys, Back and the
 // legacy bookmark list of the script.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
 #include "reader/app/reader_state.h"
@@ -17,6 +20,7 @@
 #include "reader/nav/navigator_sheet.h"
 #include "reader/nav/target.h"
 #include "reader/nav/verse_list.h"
+#include "reader/refs/verse_ref.h"
 #include "reader/res/resource_ids.h"
 #include "reader/script/script.h"
 #include "reader/shell/drawn_display.h"
@@ -168,6 +172,12 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
     case ID_EDIT_COPY:
       if (!m_textControl.Copy()) Beep();
       return true;
+    case ID_COPY_WITH_REFERENCE: {
+      std::wstring text = TextWithReference();
+      if (text.empty()) Beep();
+      else SetClipboardText(text);
+      return true;
+    }
     case ID_BIBLE:
       m_frame->RefreshBibleList();
       FindOpenBibleAgain();
@@ -208,6 +218,8 @@ bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
     case ID_NEXT_BOOK: ui->Enable(CanMove(Move::NextBook)); return true;
     case ID_FIND:
     case ID_VERSE_MINUS:
+    case ID_GO_TO_REFERENCE:
+    case ID_COPY_WITH_REFERENCE:
     case ID_ADD_BOOKMARK:
     case ID_BOOKMARKS: ui->Enable(BibleOpen); return true;
     case ID_FIND_NEXT: ui->Enable(BibleOpen && LastFindFound); return true;
@@ -247,6 +259,8 @@ bool KeyNeedsBible(unsigned code) {
   }
 }
 
+constexpr unsigned kFindNextKey = VK_F1 + 2;  // F3
+
 // Codes of the table that name keys without text: the arrows, the page keys
 // and the action key.
 bool IsKeyWithoutText(unsigned code) { return (code >= 33 && code <= 40) || code == 134; }
@@ -260,6 +274,15 @@ bool CReaderView::DispatchKey(unsigned code, KeySource source) {
   if (bindingCode != 0 && RunKeyBinding(bindingCode)) return true;
   // The reader's own table: a key-down acts only as a key without text (F9
   // is not "x"), a character only as a letter ("!" is not Page Up).
+  if (source == KeySource::KeyDown && code == kFindNextKey) {
+    // F3, the desktop's Find Next, when no binding took it; refused (a beep)
+    // while Find Next is not offered.
+    CCmdUI ui(ID_FIND_NEXT);
+    m_frame->OnCmdMsg(ID_FIND_NEXT, 0, &ui);
+    if (ui.m_handled && !ui.m_enabled) Beep();
+    else m_frame->SendCommand(ID_FIND_NEXT);
+    return true;
+  }
   unsigned action = code;
   if (source == KeySource::KeyDown && !IsKeyWithoutText(code)) action = 0;
   if (source == KeySource::Character && IsKeyWithoutText(code)) action = 0;
@@ -337,6 +360,168 @@ bool CReaderView::DispatchKey(unsigned code, KeySource source) {
     default: break;
   }
   return true;
+}
+
+namespace {
+
+// How the parse took a typed text: 1 a reference, 0 an unknown book name
+// (the parse has shown its box), -1 no book name found at all (no box).
+int ParseTyped(const std::string& text, WholeReference* ref) {
+  *ref = WholeReference{1, 1, 1};
+  readerState.refHasBook = 1;
+  if (ParseReference(text.c_str(), *ref)) return 1;
+  return readerState.refHasBook ? -1 : 0;
+}
+
+}  // namespace
+
+bool CReaderView::GoToTypedReference(const std::wstring& typed) {
+  if (!RequireBible()) return false;
+  std::string text = WideToCp1252(typed);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  size_t lead = text.find_first_not_of(" \t");
+  text.erase(0, lead == std::string::npos ? text.size() : lead);
+  if (text.empty()) return true;  // nothing asked: the place stays
+
+  const int32_t hadBook = readerState.refHasBook, hadChapter = readerState.refHasChapter,
+                hadVerse = readerState.refHasVerse;
+  WholeReference ref;
+  int parsed = ParseTyped(text, &ref);
+  if (parsed < 0) {
+    // No number ends the name ("Romans", "1 John"): a book name alone opens
+    // its first chapter; anything else names no book.
+    std::string squeezed;
+    for (char c : text) {
+      if (c != ' ') squeezed += c;
+    }
+    if (MatchBookName(squeezed.c_str()) != 0) parsed = ParseTyped(text + " 1", &ref);
+    if (parsed < 0) {
+      MessageBox(Cp1252ToWide("Cannot determine the book name from " + text), L"Oops...", MB_OK);
+      parsed = 0;
+    }
+  }
+  if (parsed != 1) {
+    readerState.refHasBook = hadBook;
+    readerState.refHasChapter = hadChapter;
+    readerState.refHasVerse = hadVerse;
+    return false;
+  }
+  std::string asParsed = text;
+  if (!HasDigit(text.c_str())) asParsed += " 1";
+  if (!SetTargetFromText(asParsed.c_str())) {
+    // Taken by the parse though not by the find page's rules ("1 John"):
+    // the target is what the parse read, as SetTargetFromText sets it.
+    ResetTargetFlags();
+    readerState.refHasBook = readerState.refHasChapter = readerState.refHasVerse = 1;
+    readerState.CurrBook = ref.book;
+    readerState.CurrChapter = ref.chapter;
+    readerState.CurrVerse = ref.verse;
+  }
+  ClearSelectionState();
+  GoToTarget();
+  RefreshChapter();
+  return true;
+}
+
+namespace {
+
+// The reference of a slot as the window labels it: its place in the text
+// stream, then its own label ("C:V" at a word-index chapter's start, a verse
+// tag, a verse number), read as the location bar's is.
+VerseRef SlotReference(const VerseSlot& slot) {
+  ReaderState& s = readerState;
+  const int32_t book = s.ShownBook, chapter = s.ShownChapter, verse = s.ShownVerse;
+  if (slot.book > 0) {
+    s.ShownBook = slot.book;
+    s.ShownChapter = slot.chapter;
+    if (slot.verse > 0) s.ShownVerse = slot.verse;
+  }
+  ShownFromLabel(slot.text);
+  VerseRef ref(s.ShownBook, s.ShownChapter, s.ShownVerse);
+  s.ShownBook = book;
+  s.ShownChapter = chapter;
+  s.ShownVerse = verse;
+  return ref;
+}
+
+// The slot that shows the composed text's character at offset; past the
+// window's verses (the end-of-text notice), the last verse shown.
+int SlotAtOffset(int offset) {
+  int slot = 0, within = 0;
+  if (SlotAtTextOffset(std::max(0, offset), &slot, &within)) return slot;
+  for (int i = kWindowSlots - 1; i >= 0; --i) {
+    if (verseWindow.slots[i].appendedLength > 0) return i;
+  }
+  return 0;
+}
+
+std::string RangeText(const VerseRef& first, const VerseRef& last) {
+  char text[160];
+  const char* firstName = GetBookLongName(first.book);
+  if (first == last) {
+    std::snprintf(text, sizeof text, "%s %d:%d", firstName, first.chapter, first.verse);
+  } else if (first.book != last.book) {
+    std::snprintf(text, sizeof text, "%s %d:%d-%s %d:%d", firstName, first.chapter, first.verse,
+                  GetBookLongName(last.book), last.chapter, last.verse);
+  } else if (first.chapter != last.chapter) {
+    std::snprintf(text, sizeof text, "%s %d:%d-%d:%d", firstName, first.chapter, first.verse, last.chapter,
+                  last.verse);
+  } else {
+    std::snprintf(text, sizeof text, "%s %d:%d-%d", firstName, first.chapter, first.verse, last.verse);
+  }
+  return text;
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\r' || c == L'\n' || c == L'\t'; }
+
+}  // namespace
+
+std::wstring CReaderView::TextWithReference() {
+  if (!BibleOpen || readerState.InSearchFind) return {};
+  std::wstring shown;
+  int start = 0, end = 0;
+  if (m_drawnShown) {
+    // The drawn page has no selection: its text is the composed text.
+    shown = Cp1252ToWide(readerState.ChapterText);
+  } else {
+    shown = m_textControl.GetWindowText();
+    m_textControl.GetSel(start, end);
+  }
+  const int header = m_drawnShown ? 0 : m_headerLength;
+  start = std::clamp(start, 0, static_cast<int>(shown.size()));
+  end = std::clamp(end, start, static_cast<int>(shown.size()));
+  while (start < end && IsBlank(shown[static_cast<size_t>(start)])) ++start;
+  while (end > start && IsBlank(shown[static_cast<size_t>(end - 1)])) --end;
+
+  int firstSlot = 0, lastSlot = 0;
+  if (end > start) {
+    firstSlot = SlotAtOffset(start - header);
+    lastSlot = SlotAtOffset(end - 1 - header);
+  } else {
+    // Nothing selected: the verse at the top of the window, its label left
+    // to the reference line.
+    while (firstSlot < kWindowSlots - 1 && verseWindow.slots[firstSlot].appendedLength == 0) ++firstSlot;
+    lastSlot = firstSlot;
+    start = header;
+    for (int i = 0; i < firstSlot; ++i) start += verseWindow.slots[i].appendedLength;
+    end = std::min(start + verseWindow.slots[firstSlot].appendedLength, static_cast<int>(shown.size()));
+    start = std::min(start, end);
+    while (end > start && IsBlank(shown[static_cast<size_t>(end - 1)])) --end;
+    int label = start;
+    while (label < end && (std::iswdigit(shown[static_cast<size_t>(label)]) || shown[static_cast<size_t>(label)] == L':')) {
+      ++label;
+    }
+    if (label > start && label < end && shown[static_cast<size_t>(label)] == L' ') start = label + 1;
+  }
+  std::wstring text = shown.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+  // The clipboard of this computer takes line feeds.
+  for (size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at)) text.erase(at, 1);
+
+  std::wstring reference = Cp1252ToWide(RangeText(SlotReference(verseWindow.slots[firstSlot]),
+                                                   SlotReference(verseWindow.slots[lastSlot])));
+  const std::wstring& bible = m_frame->LocationBar().m_displayName;
+  if (!bible.empty()) reference += L" (" + bible + L")";
+  return reference + L"\n" + text;
 }
 
 void CReaderView::AddLegacyBookmark(const char* text) { AddLegacyBookmarkEntry(text); }

@@ -287,10 +287,10 @@ TEST_F(FindFlowTest, FindNextIsInTheViewMenu) {
   CCeCommandBar& bar = Frame().CommandBar();
   ASSERT_TRUE(bar.HasMenuItem(ID_FIND_NEXT));
   std::vector<std::wstring> view = bar.MenuItemTexts(0);
-  auto find = std::find(view.begin(), view.end(), L"Find ...");
+  auto find = std::find(view.begin(), view.end(), L"Find ...\tCtrl+F");
   ASSERT_NE(find, view.end());
   ASSERT_NE(find + 1, view.end());
-  EXPECT_EQ(*(find + 1), L"Find Next");
+  EXPECT_EQ(*(find + 1), L"Find Next\tF3");
 
   const int beeps = Beeps();
   ASSERT_TRUE(bar.ChooseMenuItem(ID_FIND_NEXT));

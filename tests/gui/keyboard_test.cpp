@@ -19,9 +19,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 #include "gui_fixture.h"
+#include "platform/codepage.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/screen.h"
 #include "platform/registry.h"
@@ -68,7 +70,10 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 void Type(const char* text) {
   for (const char* c = text; *c; ++c) {
-    Qt::Key key = *c == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(Qt::Key_A + (*c | 0x20) - 'a');
+    Qt::Key key = *c == ' '   ? Qt::Key_Space
+                  : *c == ':' ? Qt::Key_Colon
+                  : (*c >= '0' && *c <= '9') ? static_cast<Qt::Key>(Qt::Key_0 + (*c - '0'))
+                              : static_cast<Qt::Key>(Qt::Key_A + (*c | 0x20) - 'a');
     Press(key);
   }
 }
@@ -474,4 +479,198 @@ TEST_F(KeyboardTest, ADailyReadingIsChosenWithTheKeys) {
   SetModalHook([](CWnd&) {});
   EXPECT_EQ(focus, IDC_DAILY_LIST);
   EXPECT_EQ(ShownRef(), VerseRef(1, 4, 1)) << "Jan 2 - Genesis 4-6";
+}
+
+// Ctrl+L turns the location bar into an edit holding the place shown: a typed
+// reference and Return go there as any go-to does (Back returns), a name the
+// parse does not know gets its "Oops..." box and the place stays, Escape gives
+// the bar and the keys back.
+TEST_F(KeyboardTest, CtrlLGoesToATypedReference) {
+  StartReading();
+  CWnd* button = Frame().LocationBar().GetDlgItem(ID_LOCATION_BUTTON);
+  PressAndPump(Qt::Key_L, Qt::ControlModifier);
+  ASSERT_EQ(FocusId(), IDC_LOCATION_EDIT) << "the keys are not in the location bar";
+  auto* edit = qobject_cast<QLineEdit*>(DeviceFocus());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QString("Genesis 1:1"));
+  EXPECT_EQ(edit->selectedText(), edit->text()) << "typing replaces the place shown";
+  EXPECT_FALSE(button->IsWindowVisible());
+  const int format = readerState.Format;
+  Type("gen 3:2");
+  EXPECT_EQ(readerState.Format, format) << "a letter typed went to the view";
+  EXPECT_EQ(Verse(), 1);
+  PressAndPump(Qt::Key_Return);
+  EXPECT_EQ(ShownRef(), VerseRef(1, 3, 2));
+  EXPECT_TRUE(button->IsWindowVisible());
+  EXPECT_EQ(DeviceFocus(), View().Widget()) << "the keys did not go back to the view";
+  EXPECT_NE(LocationButtonText().find(L" - Genesis 3:2"), std::wstring::npos);
+  PressAndPump(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(ShownRef(), VerseRef(1, 1, 1)) << "Back (Alt+Left) does not return from the typed place";
+
+  struct Case {
+    const char* typed;
+    VerseRef want;
+  };
+  const Case kCases[] = {
+      {"exodus", {2, 1, 1}},      // a book name alone: its first chapter
+      {"ge 4", {1, 4, 1}},        // no verse: the chapter's first
+      {"gen 2 3", {1, 2, 3}},     // blanks separate as in the find page
+  };
+  for (const Case& c : kCases) {
+    PressAndPump(Qt::Key_L, Qt::ControlModifier);
+    Type(c.typed);
+    PressAndPump(Qt::Key_Return);
+    EXPECT_EQ(ShownRef(), c.want) << c.typed;
+  }
+
+  const size_t boxes = Boxes().size();
+  PressAndPump(Qt::Key_L, Qt::ControlModifier);
+  Type("xyz 2");
+  PressAndPump(Qt::Key_Return);
+  ASSERT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(Boxes().back().caption, "Oops...");
+  EXPECT_EQ(Boxes().back().text, "Cannot determine the book name from xyz2");
+  EXPECT_EQ(ShownRef(), VerseRef(1, 2, 3)) << "the place is kept";
+  EXPECT_EQ(FocusId(), IDC_LOCATION_EDIT) << "the text stays to be corrected";
+  PressAndPump(Qt::Key_Escape);
+  EXPECT_EQ(ShownRef(), VerseRef(1, 2, 3));
+  EXPECT_TRUE(button->IsWindowVisible());
+  EXPECT_EQ(DeviceFocus(), View().Widget());
+  PressAndPump(Qt::Key_V);
+  EXPECT_NE(readerState.Format, format) << "the letters are the view's again";
+}
+
+// With the bar hidden by the preferences it shows while a reference is
+// typed, then hides again; a tap on it still opens the verse chooser.
+TEST_F(KeyboardTest, AHiddenLocationBarShowsWhileAReferenceIsTyped) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}, {1, 2}, {1, 3}});
+  SetPlace(1, 1, 1);
+  SetSetting("LocBar", 0);
+  ASSERT_TRUE(StartShown());
+  CLocationBar& bar = Frame().LocationBar();
+  ASSERT_FALSE(bar.IsWindowVisible());
+  ASSERT_TRUE(Frame().CommandBar().ChooseMenuItem(ID_GO_TO_REFERENCE));
+  Pump();
+  EXPECT_TRUE(bar.IsWindowVisible());
+  EXPECT_EQ(FocusId(), IDC_LOCATION_EDIT);
+  PressAndPump(Qt::Key_Escape);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  PressAndPump(Qt::Key_L, Qt::ControlModifier);
+  Type("gen 3");
+  PressAndPump(Qt::Key_Return);
+  EXPECT_EQ(ShownRef(), VerseRef(1, 3, 1));
+  EXPECT_FALSE(bar.IsWindowVisible());
+
+  // Shown again by the preference: a tap on the bar opens the verse chooser,
+  // and going elsewhere while typing gives the bar back.
+  Frame().ShowLocationBar(true);
+  Pump();
+  int sheets = 0;
+  SetModalHook([&](CWnd&) { ++sheets; });
+  QWidget* button = bar.GetDlgItem(ID_LOCATION_BUTTON)->Widget();
+  QTest::mouseClick(Screen()->viewport(), Qt::LeftButton, {}, Shown(button, QPoint(20, 5)));
+  Pump();
+  EXPECT_EQ(sheets, 1);
+  PressAndPump(Qt::Key_L, Qt::ControlModifier);
+  ASSERT_EQ(FocusId(), IDC_LOCATION_EDIT);
+  QWidget* text = qobject_cast<QPlainTextEdit*>(View().TextControl().Widget())->viewport();
+  QTest::mouseClick(Screen()->viewport(), Qt::LeftButton, {}, Shown(text, QPoint(30, 20)));
+  Pump();
+  EXPECT_FALSE(bar.Editing());
+  EXPECT_TRUE(button->isVisible());
+  SetModalHook([](CWnd&) {});
+}
+
+// The shortcuts are chords: a Ctrl chord never reaches the reader's letters
+// or a script's binding on that letter, and the plain letter never fires the
+// shortcut. F3 is Find Next unless the script binds it.
+TEST_F(KeyboardTest, ShortcutsAreChordsApartFromLettersAndBindings) {
+  StartReading();
+  const int beeps = Beeps();
+  PressAndPump(Qt::Key_F3);
+  EXPECT_EQ(Beeps(), beeps + 1) << "F3 before any find is refused, as its greyed item";
+  View().LastFindFound = true;
+  PressAndPump(Qt::Key_F3);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), ID_FIND_NEXT), sent.end()) << "F3 is not Find Next";
+  ASSERT_TRUE(ExecuteScriptLine("key L scroll verse 1"));
+  ASSERT_TRUE(ExecuteScriptLine("key B scroll verse 2"));
+  ASSERT_TRUE(ExecuteScriptLine("key S scroll verse 3"));
+  ASSERT_TRUE(ExecuteScriptLine("key F3 scroll verse 4"));
+  int sheets = 0;
+  SetModalHook([&](CWnd&) { ++sheets; });
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int moves;
+    int sheets;
+    bool editing;
+  };
+  const Case kCases[] = {
+      {"Ctrl+L edits the place, not the binding on L", Qt::Key_L, Qt::ControlModifier, 0, 0, true},
+      {"plain l is the binding", Qt::Key_L, Qt::NoModifier, 1, 0, false},
+      {"Ctrl+B opens the bookmarks", Qt::Key_B, Qt::ControlModifier, 0, 1, false},
+      {"plain b is the binding", Qt::Key_B, Qt::NoModifier, 2, 0, false},
+      {"Ctrl+S is no s", Qt::Key_S, Qt::ControlModifier, 0, 0, false},
+      {"Ctrl+F opens the find page", Qt::Key_F, Qt::ControlModifier, 0, 1, false},
+      {"plain f is nothing", Qt::Key_F, Qt::NoModifier, 0, 0, false},
+      {"F3 bound by the script", Qt::Key_F3, Qt::NoModifier, 4, 0, false},
+  };
+  for (const Case& c : kCases) {
+    GoTo(1, 1, 1);
+    View().SetFocus();
+    Pump();
+    sheets = 0;
+    const int strongs = readerState.ShowStrongs;
+    PressAndPump(c.key, c.modifiers);
+    EXPECT_EQ(Verse(), 1 + c.moves) << c.name;
+    EXPECT_EQ(sheets, c.sheets) << c.name;
+    EXPECT_EQ(Frame().LocationBar().Editing(), c.editing) << c.name;
+    EXPECT_EQ(readerState.ShowStrongs, strongs) << c.name;
+    if (c.editing) PressAndPump(Qt::Key_Escape);
+  }
+  SetModalHook([](CWnd&) {});
+}
+
+// One sheet at a time holds for the shortcuts: over an open sheet they open
+// nothing and do not start typing a reference.
+TEST_F(KeyboardTest, ShortcutsOpenNothingOverAnOpenSheet) {
+  StartReading();
+  int depth = 0, deepest = 0;
+  bool editing = false;
+  SetModalHook([&](CWnd&) {
+    deepest = std::max(deepest, ++depth);
+    for (Qt::Key key : {Qt::Key_F, Qt::Key_B, Qt::Key_L, Qt::Key_D}) Press(key, Qt::ControlModifier);
+    editing = editing || Frame().LocationBar().Editing();
+    --depth;
+  });
+  PressAndPump(Qt::Key_B, Qt::ControlModifier);
+  SetModalHook([](CWnd&) {});
+  EXPECT_EQ(deepest, 1);
+  EXPECT_FALSE(editing);
+  // Sent over a sheet, as a script would, Go to Reference is refused.
+  SetModalHook([&](CWnd&) { editing = Frame().OnCmdMsg(ID_GO_TO_REFERENCE, 0, nullptr) && Frame().LocationBar().Editing(); });
+  Command(ID_FIND);
+  Pump();
+  SetModalHook([](CWnd&) {});
+  EXPECT_FALSE(editing);
+}
+
+TEST_F(KeyboardTest, MenusShowTheShortcuts) {
+  StartReading();
+  CCeCommandBar& bar = Frame().CommandBar();
+  const std::pair<unsigned, const wchar_t*> kItems[] = {
+      {ID_FIND, L"Find ...\tCtrl+F"},
+      {ID_FIND_NEXT, L"Find Next\tF3"},
+      {ID_ADD_BOOKMARK, L"Add Bookmark\tCtrl+D"},
+      {ID_BOOKMARKS, L"Bookmarks...\tCtrl+B"},
+      {ID_GO_TO_REFERENCE, L"Go to Reference...\tCtrl+L"},
+      {ID_BACK, L"Back\tAlt+Left"},
+      {ID_EDIT_COPY, L"Copy\tCtrl+C"},
+      {ID_COPY_WITH_REFERENCE, L"Copy with Reference\tCtrl+Shift+C"},
+      {ID_APP_EXIT, L"Exit\tCtrl+Q"},
+  };
+  for (const auto& [command, text] : kItems) EXPECT_EQ(bar.GetMenuItemText(command), text) << WideToUtf8(text);
+  PressAndPump(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(QuitPosted());
 }

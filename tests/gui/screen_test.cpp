@@ -710,7 +710,7 @@ TEST_F(ScreenTest, MenuItemsShowTheirAccelerators) {
   CCeCommandBar& bar = Frame().CommandBar();
   EXPECT_EQ(bar.GetMenuItemText(ID_EDIT_COPY), L"Copy\tCtrl+C");
   EXPECT_EQ(bar.GetMenuItemText(ID_HELP), L"Help\tF1");
-  EXPECT_EQ(bar.GetMenuItemText(ID_BOOKMARKS), L"Bookmarks...") << "no accelerator, nothing added";
+  EXPECT_EQ(bar.GetMenuItemText(ID_PREFERENCES), L"Preferences...") << "no accelerator, nothing added";
   ASSERT_TRUE(bar.ChooseMenuItem(ID_EDIT_COPY)) << "the item still answers to its command";
 }
 

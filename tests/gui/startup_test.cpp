@@ -39,9 +39,23 @@ TEST_F(GuiTest, NoBibleShowsTheMessageAndEnds) {
   // The device's words, then the folder on this computer where the Bibles go.
   EXPECT_EQ(Boxes()[0].text, "No Bible texts found.\r\nPlease copy Bible text(s) (e.g. KjvBible.pdb) into\r\n"
                              "\"\\My Documents\\Bible\" on your PocketPC.\r\n\r\nOn this computer that folder is:\r\n" +
-                                 dir_->path() + "/My Documents/Bible");
+                                 dir_->path() + "/My Documents/Bible" +
+                                 "\r\n\r\nTo bring a Bible installed on this computer, run:\r\n"
+                                 "vellicor-db import --list\r\nvellicor-db import MODULE --device " + dir_->path());
   EXPECT_EQ(Boxes()[0].type & 0xF0, MB_ICONSTOP);
   EXPECT_EQ(App().m_pMainWnd, nullptr) << "nothing of the frame is kept";
+}
+
+// A device folder the shell would split is quoted in the import command.
+TEST_F(GuiTest, NoBibleMessageQuotesTheDeviceFolder) {
+  const std::string root = dir_->path() + "/it's mine";
+  std::filesystem::create_directories(root);
+  std::string error;
+  ASSERT_TRUE(SetDeviceRoot(root, &error)) << error;
+  EXPECT_FALSE(Start());
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string tail = "vellicor-db import MODULE --device '" + dir_->path() + "/it'\\''s mine'";
+  EXPECT_EQ(Boxes()[0].text.substr(Boxes()[0].text.size() - std::min(Boxes()[0].text.size(), tail.size())), tail);
 }
 
 TEST_F(GuiTest, DailyPlansDictionariesAndNotesAreNotBibles) {
