@@ -4,7 +4,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QWheelEvent>
 #include <map>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_private.h"
 #include "platform/qt/shell.h"
 #include "platform/registry.h"
@@ -113,9 +112,10 @@ DocumentOpenHook& OpenHook() {
   return hook;
 }
 
+// The help viewer shows the page in the reader's own help window.
 bool OpenDocument(const std::string& hostPath) {
   if (OpenHook()) return OpenHook()(hostPath);
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(hostPath)));
+  return ShowHelpWindow(hostPath);
 }
 
 QWidget* BoxParent() {
@@ -140,6 +140,7 @@ int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsi
   std::vector<QPushButton*> order;
   auto add = [&](QMessageBox::StandardButton button, int answer) {
     order.push_back(box.addButton(button));
+    order.back()->setProperty(kControlIdProperty, answer);  // what the focus names (--print-state)
     answers[static_cast<QAbstractButton*>(order.back())] = answer;
   };
   switch (type & MB_BUTTONMASK) {
@@ -314,7 +315,15 @@ bool CreateProcess(const std::wstring& program, const std::wstring& commandLine,
     if (pageSlash != std::wstring::npos) page = page.substr(pageSlash + 1);
     if (!SameNameIgnoringCase(WideToUtf8(page), WideToUtf8(kHelpPageName))) return fail(2);
     std::string path = FindHelpPage(kHelpPageName);
-    if (path.empty()) return fail(2);
+    if (path.empty()) {
+      // The viewer says so itself: its callers report no failure.
+      QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vellicor/help");
+      MessageBox(L"The help page \"" + std::wstring(kHelpPageName) +
+                     L"\" cannot be found.\r\nIt is installed with the program, in the folder\r\n" +
+                     ToWString(folder),
+                 L"Help", MB_OK | MB_ICONEXCLAMATION);
+      return fail(2);
+    }
     return OpenDocument(path);
   }
   std::string host;
