@@ -3,6 +3,7 @@
 #include "platform/qt/help_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 #include "platform/msgbox.h"
+#include "platform/qt/app.h"
+#include "platform/qt/qt_private.h"
 
 namespace {
 
@@ -108,6 +111,19 @@ class HelpWindow : public QWidget {
   }
 
   QTextBrowser* Browser() const { return browser_; }
+
+ protected:
+  // The reader's window takes the keys back (a desktop without a window
+  // manager leaves them nowhere).
+  void closeEvent(QCloseEvent* event) override {
+    QWidget::closeEvent(event);
+    if (!event->isAccepted() || !isActiveWindow()) return;
+    QWidget* reader = ScreenViewWidget();
+    if (!reader && AfxGetApp() && AfxGetApp()->m_pMainWnd) reader = AfxGetApp()->m_pMainWnd->Widget();
+    if (reader && reader->isVisible()) reader->window()->activateWindow();
+  }
+
+ public:
   QString Page() const {
     QUrl source = browser_->source();
     QString page = source.toLocalFile();
