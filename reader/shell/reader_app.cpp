@@ -34,6 +34,9 @@ namespace {
 
 constexpr unsigned kTypedRunTimer = 0x7E11;
 constexpr unsigned kTypedRunTickMs = 10;
+// Ticks after which a typed run goes on although a window did not take the
+// keys, or did not close: the run must end whatever the desktop does.
+constexpr int kTypedRunPatience = 300;
 
 }  // namespace
 
@@ -106,8 +109,8 @@ void CReaderApp::SaveScreenshot(CWnd* window) {
 // command that opened it counts as pending until it closes), or, over the
 // main window, every posted command is delivered, the first text shown and
 // the loop has been idle since the last key.
-bool CReaderApp::WaitsForInput() const {
-  if (ModalWindowOpen()) return TopWindowHasKeys();
+bool CReaderApp::WaitsForInput() {
+  if (ModalWindowOpen()) return TopWindowHasKeys() || ++m_waitedTicks > kTypedRunPatience;
   if (PendingPostedCommands() != 0) return false;
   if (!m_frame || !m_frame->FirstIdleDone()) return false;
   if (readerState.startingUp && m_frame->View().BibleOpen) return false;
@@ -120,7 +123,7 @@ void CReaderApp::TypedRunTick() {
     case RunPhase::Closing:
       // One window a tick: closing a sheet returns to the code that opened
       // it, which may show another.
-      if (CloseTopWindow()) return;
+      if (++m_waitedTicks <= kTypedRunPatience && CloseTopWindow()) return;
       CloseHelpWindow();
       m_runPhase = RunPhase::Done;
       KillThreadTimer(kTypedRunTimer);
@@ -135,6 +138,7 @@ void CReaderApp::TypedRunTick() {
   }
   if (++m_readyTicks < 2) return;
   m_readyTicks = 0;
+  m_waitedTicks = 0;
   if (m_nextKey < m_startKeys.size()) {
     m_idleAtKey = IdlePasses();
     TypeNamedKey(m_startKeys[m_nextKey++]);

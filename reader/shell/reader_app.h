@@ -54,7 +54,7 @@ class CReaderApp : public CWinApp {
   bool TypedRun() const { return m_printState || !m_startKeys.empty(); }
   // The typed run's timer: the next key, the report, or closing down.
   void TypedRunTick();
-  bool WaitsForInput() const;
+  bool WaitsForInput();
 
   CMainFrame* m_frame = nullptr;
   std::string m_screenshot;
@@ -68,6 +68,7 @@ class CReaderApp : public CWinApp {
   enum class RunPhase { Typing, Closing, Done };
   RunPhase m_runPhase = RunPhase::Typing;
   int m_readyTicks = 0;        // ticks in a row that found the reader waiting
+  int m_waitedTicks = 0;       // ticks spent on a window that has not taken the keys, or closing
   long m_idleAtKey = -1;       // idle passes when the last key was typed
   int m_runExitCode = 0;
   ModalHook m_previousModalHook;  // put back when the application ends
