@@ -15,7 +15,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"

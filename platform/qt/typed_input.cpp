@@ -10,7 +10,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cctype>
