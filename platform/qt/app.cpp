@@ -4,7 +4,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <map>
@@ -32,6 +30,7 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/qt_private.h"
 #include "platform/qt/screen.h"
 #include "platform/qt/shell.h"
@@ -126,9 +125,10 @@ DocumentOpenHook& OpenHook() {
   return hook;
 }
 
+// The help viewer shows the page in the reader's own help window.
 bool OpenDocument(const std::string& hostPath) {
   if (OpenHook()) return OpenHook()(hostPath);
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(hostPath)));
+  return ShowHelpWindow(hostPath);
 }
 
 QWidget* BoxParent() {
@@ -204,6 +204,7 @@ int ScreenMessageBox(const std::wstring& text, const std::wstring& caption, unsi
     // handheld's screen.
     button->setIcon(QIcon());
     button->setFixedWidth(std::max(56, QFontMetrics(button->font()).horizontalAdvance(button->text()) + 24));
+    button->setProperty(kControlIdProperty, answer);  // what the focus names (--print-state)
     order.push_back(button);
     answers[static_cast<QAbstractButton*>(button)] = answer;
   };
@@ -390,7 +391,15 @@ bool CreateProcess(const std::wstring& program, const std::wstring& commandLine,
     if (pageSlash != std::wstring::npos) page = page.substr(pageSlash + 1);
     if (!SameNameIgnoringCase(WideToUtf8(page), WideToUtf8(kHelpPageName))) return fail(2);
     std::string path = FindHelpPage(kHelpPageName);
-    if (path.empty()) return fail(2);
+    if (path.empty()) {
+      // The viewer says so itself: its callers report no failure.
+      QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vellicor/help");
+      MessageBox(L"The help page \"" + std::wstring(kHelpPageName) +
+                     L"\" cannot be found.\r\nIt is installed with the program, in the folder\r\n" +
+                     ToWString(folder),
+                 L"Help", MB_OK | MB_ICONEXCLAMATION);
+      return fail(2);
+    }
     return OpenDocument(path);
   }
   std::string host;

@@ -81,9 +81,10 @@ std::wstring GetClipboardText();
 // Starts a program of the device, by device path, with a command line as its
 // one argument: a program inside the device folder or a bare name on the
 // user's PATH (FindDeviceProgram, platform/process.h). The help viewer
-// "PegHelp.exe" opens only our help page (FindHelpPage) in the desktop's HTML
-// viewer, whatever else it is asked to open. False with *error 2 when the
-// program or the page is missing, 13 when the program may not be run from the
+// "PegHelp.exe" opens only our help page (FindHelpPage), in the reader's own
+// help window (help_window.h), whatever else it is asked to open; when the
+// page is missing it says so in a box. False with *error 2 when the program
+// or the page is missing, 13 when the program may not be run from the
 // device. A test hook answers instead of starting. Whether the user agreed to
 // a script's program is the caller's question (ProgramStartAgreed, shell.h).
 constexpr const wchar_t* kHelpPageName = L"Vellicor30.htm";
@@ -97,8 +98,8 @@ ProgramStartHook SetProgramStartHook(ProgramStartHook hook);
 // "share/vellicor/help"; else the device's copy in its Windows folder (a
 // plain file, not a link). "" when there is none.
 std::string FindHelpPage(const std::wstring& name);
-// Test hook: sees the document the help viewer would open on the desktop
-// (a host path), instead of opening it; its answer is the start's result.
+// Test hook: sees the page the help viewer would show in the help window (a
+// host path), instead of showing it; its answer is the start's result.
 using DocumentOpenHook = std::function<bool(const std::string& hostPath)>;
 DocumentOpenHook SetDocumentOpenHook(DocumentOpenHook hook);
 

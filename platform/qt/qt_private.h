@@ -35,6 +35,10 @@ class CommandEvent : public QEvent {
   unsigned id, code;
 };
 
+// A widget that is no window of ours (a message box's button) may name
+// itself as a control by this property: an int, such as the button's answer.
+inline constexpr const char* kControlIdProperty = "vellicorControlId";
+
 // Carries one widget's events to its CWnd; also owns the window's timers and
 // receives its posted commands.
 class WndBridge : public QObject {

@@ -17,8 +17,15 @@
 //                        "Verse+...") as a menu choice would; repeatable, the
 //                        commands are posted in the order given
 //   --screenshot F.png   start, save the top-most window (the main window, or
-//                        a sheet that is open, such as the Bible chooser) once
-//                        the reader waits for input, and exit
+//                        a sheet that is open, such as the Bible chooser, or
+//                        the help window) once the reader waits for input,
+//                        and exit
+//   --keys "SEQ"         after start-up and the commands, type the keys SEQ
+//                        (X11 key names separated by blanks, chords such as
+//                        ctrl+l) one by one into whatever has the keys then
+//   --print-state        once the reader waits for input after the commands
+//                        and keys, print its state (name=value lines) and
+//                        exit; an open sheet or box is closed unapplied
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +37,8 @@
 #include "platform/qt/app.h"
 #include "platform/qt/gdi.h"
 #include "platform/qt/screen.h"
+#include "platform/qt/shell.h"
+#include "platform/qt/typed_input.h"
 #include "reader/app/core_reset.h"
 #include "reader/nav/verse_list.h"
 #include "reader/shell/reader_app.h"
@@ -41,6 +50,7 @@ namespace {
 int Usage(bool asked = false) {
   std::fprintf(asked ? stdout : stderr,
                "usage: vellicor [--device DIR] [--scale N] [--size WxH] [--handheld] [--command ID]...\n"
+               "                [--keys \"SEQ\"] [--print-state]\n"
                "                [--screenshot FILE.png]\n"
                "  --device DIR         the device folder (else $VELLICOR_DEVICE, else the default one)\n"
                "  --scale N            the zoom 0.5-8, decimals allowed (else the last one, else 2): the device\n"
@@ -53,8 +63,17 @@ int Usage(bool asked = false) {
                "                       menu's Handheld Screen)\n"
                "  --command ID         after start-up, post the command ID (for example 2003, Verse+...)\n"
                "                       as a menu choice would; repeatable\n"
-               "  --screenshot F.png   save the top-most window (an open sheet included) once the reader\n"
-               "                       waits for input, then end\n");
+               "  --keys \"SEQ\"         after start-up and the commands, type keys one by one into whatever\n"
+               "                       has the keys then (a sheet or box a key opens included): X11 key\n"
+               "                       names separated by blanks, such as Right Next Prior Return Escape\n"
+               "                       Tab space colon F1 a 7, and chords such as ctrl+l ctrl+shift+c\n"
+               "                       alt+Left ctrl+plus; example: --keys \"ctrl+l r o m space 8 colon 2 8 Return\"\n"
+               "  --print-state        once the reader waits for input after the commands and keys, print\n"
+               "                       name=value lines (location, bible, screen, zoom, visible, focus,\n"
+               "                       sheet, selection, clipboard; a line break in a value is written \\n,\n"
+               "                       a backslash \\\\), close an open sheet or box without applying it, end\n"
+               "  --screenshot F.png   save the top-most window (an open sheet or the help window included)\n"
+               "                       once the reader waits for input (after --keys), then end\n");
   return asked ? 0 : 2;
 }
 
@@ -98,6 +117,18 @@ bool ParseSize(const char* text, int* width, int* height) {
   return true;
 }
 
+// --keys: every name must be a key; an unknown one is named.
+bool ParseStartKeys(const char* text, std::vector<NamedKey>* keys) {
+  std::vector<NamedKey> parsed;
+  std::string unknown;
+  if (!ParseKeyNames(text, &parsed, &unknown)) {
+    std::fprintf(stderr, "vellicor: unknown key name \"%s\" in --keys\n", unknown.c_str());
+    return false;
+  }
+  keys->insert(keys->end(), parsed.begin(), parsed.end());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +136,8 @@ int main(int argc, char** argv) {
   const char* screenshot = nullptr;
   ScreenStart start;  // zero values: what the desktop settings remember
   std::vector<unsigned> commands;
+  std::vector<NamedKey> keys;
+  bool printState = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -119,23 +152,30 @@ int main(int argc, char** argv) {
     else if (arg == "--handheld") start.handheld = 1;
     else if (arg == "--screenshot" && hasValue) screenshot = argv[++i];
     else if (arg == "--command" && hasValue && ParseCommand(argv[++i], &command)) commands.push_back(command);
+    else if (arg == "--keys" && hasValue) {
+      if (!ParseStartKeys(argv[++i], &keys)) return Usage();
+    }
+    else if (arg == "--print-state") printState = true;
     else if (arg == "--help" || arg == "-h") return Usage(true);
     else return Usage();
   }
-  // A screenshot is taken at a known size and look and leaves the remembered
-  // ones alone.
-  if (screenshot) {
+  // A screenshot or a report is taken at a known size and look and leaves
+  // the remembered ones alone. (Keys alone leave the reader running
+  // afterwards.)
+  const bool ends = screenshot || printState;
+  if (ends) {
     if (start.zoom == 0) start.zoom = 2;
     if (start.handheld < 0) start.handheld = 0;
   }
-  start.remember = !screenshot;
+  start.remember = !ends;
   UseScaledScreen(start);
   if (!EnsureWindowSystem(argc, argv)) {
     std::fprintf(stderr, "vellicor: no display can be opened\n");
     return 1;
   }
-  // A screenshot run asks nobody: its message boxes go to standard error.
-  if (!screenshot) InstallScreenMessageBoxes();
+  // A screenshot or report run asks nobody: its message boxes go to
+  // standard error (typed keys may answer the reader's own boxes, below).
+  if (!ends) InstallScreenMessageBoxes();
 
   // The reader state's static set-up, as at program load.
   ResetAllCoreState();
@@ -148,6 +188,14 @@ int main(int argc, char** argv) {
   CReaderApp app;
   if (screenshot) app.SetScreenshotPath(screenshot);
   for (unsigned id : commands) app.AddStartCommand(id);
+  if (!keys.empty() && ends) {
+    // The keys reach the reader's boxes; in a run that ends by itself no
+    // script program starts.
+    InstallScreenMessageBoxes();
+    SetUserCanBeAsked(false);
+  }
+  app.SetStartKeys(std::move(keys));
+  app.SetPrintState(printState);
   if (!app.InitInstance()) return 1;
   int code = app.Run();
   app.CloseMainWindow();

@@ -2,8 +2,8 @@
 # Installs the build into a temporary prefix and checks what a desktop needs:
 # the three programs, the desktop entry (valid, starting the installed
 # reader), its icon, the manual pages and the help page, which the installed
-# reader opens (F1's command) on a device that has none; a reader with no
-# installed page beside it opens the device's own copy.
+# reader shows in its own help window (F1's command) on a device that has
+# none; a reader with no installed page beside it shows the device's own copy.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -55,7 +55,8 @@ printf 'Gen 1:1\tIn the beginning God created the heaven and the earth.\n' >"$tm
 "$prefix/bin/vellicor-db" build-text "$tmp/tiny.txt" "$device/My Documents/Bible/Tiny.pdb" >/dev/null ||
   fail "the installed vellicor-db cannot build a Bible"
 
-# The page is handed to the desktop's opener: a stand-in writes down what it got.
+# The help page shows in the reader's own window, never in a web browser: a
+# stand-in opener writes down anything handed to it.
 mkdir -p "$tmp/opener"
 cat >"$tmp/opener/xdg-open" <<END
 #!/bin/sh
@@ -63,47 +64,39 @@ printf '%s\n' "\$1" >>"$tmp/opened"
 END
 chmod +x "$tmp/opener/xdg-open"
 
-# open_help READER: runs READER with F1's command and prints what it opened.
-# Under a virtual X server the stand-in opener gets the page; on the offscreen
-# platform (no xvfb-run) Qt names the page it cannot hand on, on stderr.
+# open_help READER: runs READER with F1's command and prints the caption of
+# the help window it shows (the sheet= line of its report); what it wrote on
+# stderr stays in reader.err.
 open_help() {
   rm -f "$tmp/opened"
   local run=(env QT_QPA_PLATFORM=offscreen)
   command -v xvfb-run >/dev/null && run=(xvfb-run -a env QT_QPA_PLATFORM=xcb)
-  PATH="$tmp/opener:$PATH" XDG_CURRENT_DESKTOP= DE= BROWSER= \
-    "${run[@]}" "$1" --device "$device" --command 57670 --screenshot "$tmp/shot.png" >/dev/null 2>"$tmp/reader.err" ||
+  PATH="$tmp/opener:$PATH" XDG_CURRENT_DESKTOP= DE= BROWSER= XDG_CONFIG_HOME="$tmp/config" \
+    "${run[@]}" "$1" --device "$device" --command 57670 --print-state >"$tmp/state.txt" 2>"$tmp/reader.err" ||
     { cat "$tmp/reader.err" >&2; fail "$1 did not start"; }
-  for _ in $(seq 50); do
-    [ -s "$tmp/opened" ] && break
-    sleep 0.1
-  done
-  if [ -s "$tmp/opened" ]; then
-    cat "$tmp/opened"
-  else
-    sed -n "s/.*openDocument() for '\\(.*\\)'.*/\\1/p" "$tmp/reader.err"
-  fi
+  [ ! -s "$tmp/opened" ] || fail "$1 handed $(cat "$tmp/opened") to the desktop's opener"
+  ! grep -q "openDocument\|openUrl" "$tmp/reader.err" || fail "$1 asked the desktop to open the help page"
+  sed -n 's/^sheet=//p' "$tmp/state.txt"
 }
 
-opened=$(open_help "$exec_line")
-case "$opened" in
-  *"$prefix/share/vellicor/help/Vellicor30.htm") ;;
-  *) fail "the installed reader opened \"$opened\", not the installed help page" ;;
-esac
+shown=$(open_help "$exec_line")
+[ "$shown" = "Vellicor help" ] || fail "the installed reader showed \"$shown\", not the installed help page"
 
-# The reader alone in a folder: the device's copy.
+# The reader alone in a folder: the device's copy (told apart by its title).
 mkdir -p "$tmp/alone" "$device/Windows"
 cp "$prefix/bin/vellicor" "$tmp/alone/vellicor"
-cp "$prefix/share/vellicor/help/Vellicor30.htm" "$device/Windows/Vellicor30.htm"
-opened=$(open_help "$tmp/alone/vellicor")
-case "$opened" in
-  *"$device/Windows/Vellicor30.htm") ;;
-  *) fail "a reader without an installed help page opened \"$opened\", not the device's copy" ;;
-esac
+sed 's|<title>.*</title>|<title>The device copy</title>|' "$prefix/share/vellicor/help/Vellicor30.htm" \
+  >"$device/Windows/Vellicor30.htm"
+shown=$(open_help "$tmp/alone/vellicor")
+[ "$shown" = "The device copy" ] || fail "a reader without an installed help page showed \"$shown\", not the device's copy"
 
-# A device's "copy" that is a link hands nothing else to the desktop's opener.
+# A device's "copy" that is a link shows nothing else; the reader says the
+# page is missing.
 printf '[Desktop Entry]\nType=Application\nExec=false\n' >"$device/Windows/evil.desktop"
 rm "$device/Windows/Vellicor30.htm"
 ln -s evil.desktop "$device/Windows/Vellicor30.htm"
-opened=$(open_help "$tmp/alone/vellicor")
-[ -z "$opened" ] || fail "a help page that is a link opened \"$opened\""
+shown=$(open_help "$tmp/alone/vellicor")
+[ -z "$shown" ] || fail "a help page that is a link showed \"$shown\""
+grep -q 'The help page "Vellicor30.htm" cannot be found' "$tmp/reader.err" ||
+  fail "no message says that the help page is missing: $(cat "$tmp/reader.err")"
 echo "installed into $prefix: programs, desktop entry, icon, manual pages and help page found"
