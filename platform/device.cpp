@@ -253,6 +253,7 @@ bool ClaimDeviceRoot(std::string* error) {
   claimFd = fd;
   // The device is ours now: clear what killed saves of its script left.
   RemoveStaleDeviceTemporaries("bible.ini");
+  RemoveStaleBibleFolderFiles();
   return true;
 }
 
