@@ -419,6 +419,13 @@ void RemoveStaleDeviceTemporaries(const char* devicePath) {
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
   std::string host;
   if (!devicePath || !MapDevicePath(devicePath, &host)) return false;
+  // The program's own files are only read.
+  std::string_view programFiles = kProgramFilesFolder;
+  if (std::strlen(devicePath) >= programFiles.size() &&
+      SameNameIgnoringCase(std::string_view(devicePath, programFiles.size()), programFiles)) {
+    errno = EROFS;
+    return false;
+  }
   // A link out of the device is only read: its target is someone else's file.
   if (LinkLeavesDevice(host)) {
     errno = EROFS;

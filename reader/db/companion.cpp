@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/device.h"
+#include "platform/files.h"
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
 #include "reader/db/discovery.h"
@@ -423,7 +425,19 @@ bool LookupCompanion(const char* path, const char* key) {
   return true;
 }
 
-bool LookupDaily(const char* key) { return LookupCompanion(BuildDbPath("DailyBible"), key); }
+bool LookupDaily(const char* key) {
+  // The device's own plan beside the Bible; else the one-year plan shipped
+  // with the program.
+  char path[kPathSize];
+  CopyTextMax(path, BuildDbPath("DailyBible"), sizeof path - 1);
+  if (!DeviceFileExists(path)) {
+    char shipped[kPathSize];
+    CopyTextMax(shipped, kProgramFilesFolder, sizeof shipped - 1);
+    AppendTextMax(shipped, "DailyBible.pdb", sizeof shipped);
+    if (DeviceFileExists(shipped)) CopyText(path, shipped);
+  }
+  return LookupCompanion(path, key);
+}
 
 const char* LoadBibleCopyright() {
   copyrightMode = true;

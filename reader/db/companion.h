@@ -55,7 +55,8 @@ const char* SetUpCompanion(const char* key);
 // Looks key up in the companion database at path. True when the database was
 // read and, for notes and dictionaries, the entry found.
 bool LookupCompanion(const char* path, const char* key);
-// The month entry ("1" to "12") of the plan "DailyBible" beside the Bible.
+// The month entry ("1" to "12") of the plan "DailyBible" beside the Bible,
+// else of the plan shipped with the program.
 bool LookupDaily(const char* key);
 // The "<(c)>" text of the current Bible (a version-10 Bible) into
 // companionText, which is returned.

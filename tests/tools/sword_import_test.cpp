@@ -176,6 +176,7 @@ TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
       {"import Tiny", "Genesis 1:1: no Windows-1252 character", 1},
       {"import Tiny --as ../Tiny", "is not a file name", 2},
       {"import Tiny --as TinyDict", "does not list a Bible whose name holds", 2},
+      {"import Tiny --as DailyBible", "does not list a Bible whose name holds", 2},  // never the user's plan
       {"import Tiny --word-index --compression zlib", "--compression does not apply", 2},
       {"import", "import needs a MODULE", 2},
       {"import Tiny --version 12", "--version is 8, 9 or 10", 2},
