@@ -335,7 +335,8 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   // more chapter-index entries than the header has, or hold verses longer
   // than a record: when the whole module cannot be built, its 66 books are.
   std::string only66;
-  if (status == 1 && bible && !wordIndex && !booksGiven) {
+  // A word the word index cannot store is in the 66 books as well: no second try.
+  if (status == 1 && bible && !booksGiven && messages.str().find("cannot be stored") == std::string::npos) {
     std::string why = messages.str();
     size_t at = why.find("error: ");
     why = at == std::string::npos ? "" : why.substr(at + 7, why.find('\n', at) - at - 7);
