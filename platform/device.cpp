@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -253,6 +254,7 @@ bool ClaimDeviceRoot(std::string* error) {
   claimFd = fd;
   // The device is ours now: clear what killed saves of its script left.
   RemoveStaleDeviceTemporaries("bible.ini");
+  RemoveStaleBibleFolderFiles();
   return true;
 }
 
@@ -266,8 +268,34 @@ bool HasDeviceRoot() { return !Root().empty(); }
 
 const std::string& DeviceRoot() { return Root(); }
 
+std::string FindProgramDataFile(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos) return "";
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  exe[n] = 0;
+  std::string dir = fs::path(exe).parent_path().string();
+  std::string file = Cp1252ToUtf8(name);
+  for (const char* place : {"/data", "/../data", "/../share/vellicor"}) {
+    std::string path = dir + place + "/" + file;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return fs::path(path).lexically_normal().string();
+  }
+  return "";
+}
+
 bool MapDevicePath(std::string_view devicePath, std::string* hostPath) {
   if (devicePath.empty() || devicePath.find('\0') != std::string_view::npos) return false;
+  // A shipped file, by its name in the program's own folder.
+  const std::string_view programFiles = kProgramFilesFolder;
+  if (devicePath.size() > programFiles.size() &&
+      SameNameIgnoringCase(devicePath.substr(0, programFiles.size()), programFiles)) {
+    std::string shipped = FindProgramDataFile(devicePath.substr(programFiles.size()));
+    if (!shipped.empty()) {
+      *hostPath = std::move(shipped);
+      return true;
+    }
+  }
   if (!HasDeviceRoot()) {
     *hostPath = std::string(devicePath);
     return true;

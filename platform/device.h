@@ -41,6 +41,15 @@ const std::string& DeviceRoot();
 // spelling, so a new file can be named.
 bool MapDevicePath(std::string_view devicePath, std::string* hostPath);
 
+// Files shipped with the program (the one-year daily-reading plan) are read
+// as the device's "\Program Files\Vellicor" folder, where a Pocket PC keeps a
+// program's own files: a file there is the one in "data" beside the program
+// (the build tree; a test program looks one folder up) or in the installed
+// "share/vellicor". Nothing is ever written there.
+constexpr const char* kProgramFilesFolder = "\\Program Files\\Vellicor\\";
+// The host path of a shipped file, by its bare name; "" when there is none.
+std::string FindProgramDataFile(std::string_view name);
+
 // The host folder of the "Bible" document project: <root>/My Documents/Bible
 // (in whatever case it exists). "" while no root is set.
 std::string BibleProjectFolder();

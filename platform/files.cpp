@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,15 @@ bool WriteAll(int fd, std::string_view data) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// "<name>.pdb.tmpNNN": the temporary file of an import before it wrote as
+// every other writer does (".<name>.tmpNNN").
+bool IsImportTemporary(std::string_view name) {
+  size_t tmp = name.rfind(".pdb.tmp");
+  if (tmp == std::string_view::npos) return false;
+  std::string_view number = name.substr(tmp + 8);
+  return !number.empty() && number.size() < 10 && number.find_first_not_of("0123456789") == number.npos;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -299,6 +309,44 @@ void RemoveStaleTemporaries(const std::string& hostTarget) {
   for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
+void RemoveStaleBibleFolderFiles() {
+  std::string folder = BibleProjectFolder();
+  if (folder.empty() || DeviceRootReadOnly()) return;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  auto digits = [](std::string_view t) { return !t.empty() && t.find_first_not_of("0123456789") == t.npos; };
+  std::vector<std::string> targets, oldImports;
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    size_t tmp = name.rfind(".tmp");
+    if (name.size() > 1 && name[0] == '.' && name != "..") {
+      // ".<file>.tmpNNN", ".<file>.damaged[-N].tmpNNN" or ".<file>.lock": the file is <file>.
+      std::string_view rest = name.substr(1);
+      size_t cut = rest.size() > 5 && rest.substr(rest.size() - 5) == ".lock" ? rest.size() - 5
+                   : tmp != std::string_view::npos && digits(name.substr(tmp + 4)) ? tmp - 1
+                                                                                    : std::string_view::npos;
+      if (cut == std::string_view::npos) continue;
+      std::string_view file = rest.substr(0, cut);
+      if (size_t damaged = file.find(".damaged"); damaged != std::string_view::npos) file = file.substr(0, damaged);
+      if (!file.empty()) targets.emplace_back(file);
+    } else if (IsImportTemporary(name)) {
+      // What imports used to leave when stopped: its process is gone.
+      pid_t pid = static_cast<pid_t>(std::atol(std::string(name.substr(tmp + 4)).c_str()));
+      if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) oldImports.emplace_back(name);
+    }
+  }
+  closedir(d);
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  for (const std::string& file : targets) {
+    // A writer at work holds the lock: its files stay. Letting go of the lock
+    // removes a lock file that a stopped writer left.
+    HostFileLock lock;
+    if (lock.Acquire(folder + "/" + file, 0)) RemoveStaleTemporaries(folder + "/" + file);
+  }
+  for (const std::string& name : oldImports) unlink((folder + "/" + name).c_str());
+}
+
 bool HostFileLock::Acquire(const std::string& hostTarget, int waitMs, std::string* why) {
   Release();
   std::string path = FolderOf(hostTarget) + "/." + NameOf(hostTarget) + ".lock";
@@ -371,6 +419,13 @@ void RemoveStaleDeviceTemporaries(const char* devicePath) {
 bool WriteDeviceFileAtomic(const char* devicePath, std::string_view data) {
   std::string host;
   if (!devicePath || !MapDevicePath(devicePath, &host)) return false;
+  // The program's own files are only read.
+  std::string_view programFiles = kProgramFilesFolder;
+  if (std::strlen(devicePath) >= programFiles.size() &&
+      SameNameIgnoringCase(std::string_view(devicePath, programFiles.size()), programFiles)) {
+    errno = EROFS;
+    return false;
+  }
   // A link out of the device is only read: its target is someone else's file.
   if (LinkLeavesDevice(host)) {
     errno = EROFS;
@@ -404,6 +459,9 @@ std::vector<std::string> ListBibleProjectFiles() {
   if (!d) return names;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
+    // Hidden files are the writers' own (".<name>.tmpNNN", ".<name>.lock"),
+    // never a Bible; so are the temporary files of a stopped import.
+    if (name[0] == '.' || IsImportTemporary(name)) continue;
     struct stat st;
     if (stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     // A name the device's code page cannot spell would be mangled into one

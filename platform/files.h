@@ -92,6 +92,12 @@ class HostFileLock {
   std::string lockPath_;
 };
 
+// What stopped writers left in the device's Bible folder: the temporary and
+// lock files of atomic writes no writer holds the lock of, and the
+// "<name>.pdb.tmpPID" files of imports whose process has ended. Called when
+// the reader claims the device and when an import starts.
+void RemoveStaleBibleFolderFiles();
+
 // The lock of a device file, for a read-change-write of it (a bookmark file
 // that another program may add to). Not taken (Held() false) for a path that
 // names no file place, or a link leading out of the device.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
 #include "reader/db/companion.h"
+#include "reader/db/discovery.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/db/word_index_window.h"
@@ -53,6 +55,8 @@ const char kUsage[] =
     "  vellicor-db build-words SOURCE OUT.pdb [--no-labels] [--document-id N] [--record-size N]\n"
     "      [--format imp|lines] [--name NAME] [--books FIRST-LAST] [--empty-verse TEXT]\n"
     "  vellicor-db info FILE.pdb\n"
+    "      The container and header fields; for a Bible also each companion the reader consults for it\n"
+    "      (\"companion=NasbGreekDict dictionary present\", \"... missing (looked for PATH)\"), or \"companion=none\".\n"
     "  vellicor-db morph TAG                     (a Greek parse tag, e.g. \"V-3SPAI,lego\")\n"
     "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n"
     "  vellicor-db search FILE.pdb \"TEXT\" [--mode N] [--range A-B]\n"
@@ -424,6 +428,77 @@ int BuildWords(int argc, char** argv, const std::string* sourceBytes = nullptr) 
   return 0;
 }
 
+std::string InfoValue(const InfoLines& lines, const std::string& name) {
+  for (const auto& [key, value] : lines) {
+    if (key == name) return value;
+  }
+  return "";
+}
+
+// The file of `folder` whose name is `name` ignoring case, as the device
+// matches it; "" when there is none.
+std::string FileIgnoringCase(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+    std::string found = entry.path().filename().string();
+    if (SameNameIgnoringCase(found, name)) return entry.path().string();
+  }
+  return "";
+}
+
+// Whether a companion the reader would consult is there and is a database it
+// searches: "present", "missing (looked for PATH)" or why it is not read.
+std::string CompanionStatus(const std::string& folder, const char* name, int kind) {
+  std::string file = std::string(name) + ".pdb";
+  std::string path = FileIgnoringCase(folder, file);
+  if (path.empty()) return "missing (looked for " + (folder.empty() ? file : folder + "/" + file) + ")";
+  // Record 0's DocumentId: the record list's first offset, then 20 bytes there.
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[86] = {}, record0[20] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  bool readable = in.gcount() == sizeof head && ((head[76] << 8) | head[77]) > 0;
+  if (readable) {
+    uint32_t offset = (uint32_t(head[78]) << 24) | (uint32_t(head[79]) << 16) | (uint32_t(head[80]) << 8) | head[81];
+    in.seekg(offset);
+    in.read(reinterpret_cast<char*>(record0), sizeof record0);
+    readable = in.gcount() == sizeof record0;
+  }
+  if (!readable) return "present but not readable as a database (" + path + ")";
+  int id = (record0[18] << 8) | record0[19];
+  bool fits = kind == 2 ? id == 41 : id >= 13 && id <= 19 && id != 16;
+  if (!fits) {
+    return "present but not searched: DocumentId " + std::to_string(id) +
+           (kind == 2 ? " (notes carry 41)" : " (a dictionary carries 13-15 or 17-19)");
+  }
+  return "present";
+}
+
+// The companions the reader consults for a Bible it lists, by the reader's
+// own choice (its name, DocumentId and books), each with its state.
+void PrintCompanions(const std::string& path, const InfoLines& lines) {
+  std::string documentIdText = InfoValue(lines, "documentId");
+  if (documentIdText.empty()) return;
+  std::string fileName = std::filesystem::path(path).filename().string();
+  if (fileName.find("Daily") != std::string::npos || fileName.find("Dict") != std::string::npos ||
+      fileName.find("Note") != std::string::npos) {
+    return;  // a companion itself: the reader does not list it as a Bible
+  }
+  ResetAllCoreState();
+  CopyTextMax(currentBiblePath, Utf8ToCp1252(fileName).c_str(), sizeof currentBiblePath - 1);
+  int firstBook = std::atoi(InfoValue(lines, "firstBook").c_str());
+  int lastBook = std::atoi(InfoValue(lines, "lastBook").c_str());
+  if (firstBook < 1 || firstBook > 84) firstBook = 1;
+  if (lastBook < firstBook || lastBook > 84) lastBook = 84;
+  CompanionUse uses[84];
+  int count = ListCompanions(CurrentBibleShortName(), std::atoi(documentIdText.c_str()), firstBook, lastBook, uses, 84);
+  if (count == 0) std::cout << "companion=none\n";
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  for (int i = 0; i < count; ++i) {
+    std::cout << "companion=" << uses[i].name << " " << (uses[i].kind == 2 ? "notes" : "dictionary") << " "
+              << CompanionStatus(folder, uses[i].name, uses[i].kind) << "\n";
+  }
+}
+
 int Info(int argc, char** argv) {
   if (argc != 3) return Usage("info needs FILE.pdb");
   InfoLines lines;
@@ -434,6 +509,7 @@ int Info(int argc, char** argv) {
     std::cerr << "vellicor-db: " << argv[2] << ": " << error << "\n";
     return 1;
   }
+  PrintCompanions(argv[2], lines);
   return 0;
 }
 

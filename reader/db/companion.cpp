@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/device.h"
+#include "platform/files.h"
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
 #include "reader/db/discovery.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr size_t kInflateRoom = 16380;
 constexpr int kNotesDocumentId = 41;
+constexpr int kStrongsTaggedDocumentId = 12;
 constexpr int kFirstNotesRecord = 5;
 constexpr int kFixedDictionaryRecord = 7;  // DB version 10
 constexpr int kRecordTableEntries = 164;
@@ -319,38 +322,75 @@ bool IsDictionaryId(int id) { return id >= 13 && id <= 19 && id != 16; }
 
 }  // namespace
 
+CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int book) {
+  CompanionChoice c{"", 0, false, false, false};
+  const char* name = shortName ? shortName : "";
+  auto dictionaries = [&c, book] {
+    c.name = book < 40 ? "NasbHebrewDict" : "NasbGreekDict";
+    c.kind = 1;
+    c.dictionaryMode = true;
+  };
+  if (std::strstr(name, "Nasb")) {
+    dictionaries();
+    if (!std::strstr(name, "NasbLex")) c.name = "";
+  } else if (std::strstr(name, "KjvLex")) {
+    dictionaries();
+  } else if (std::strstr(name, "NLT")) {
+    c.name = "NLT_Notes";
+    c.kind = 2;
+  } else if (std::strstr(name, "NAB")) {
+    c.name = book >= 40 && book <= 66 ? "NAB_Notes_nt" : "NAB_Notes_ot";
+    c.kind = 2;
+    c.catholicOrder = true;
+  } else if (std::strstr(name, "GRAMCORD")) {
+    c.hidesCompanionLine = true;
+  } else if (std::strstr(name, "NetBible")) {
+    c.name = NetBiblePart(book);
+    c.kind = 2;
+  } else if (bibleDocumentId == kStrongsTaggedDocumentId) {
+    // A Strong's-tagged Bible of any other name reads the dictionaries as
+    // "KjvLex" does.
+    dictionaries();
+  }
+  return c;
+}
+
+int ListCompanions(const char* shortName, int bibleDocumentId, int firstBook, int lastBook, CompanionUse* out,
+                   int capacity) {
+  int count = 0;
+  for (int book = firstBook; book <= lastBook; ++book) {
+    CompanionChoice c = ChooseCompanion(shortName, bibleDocumentId, book);
+    if (!c.name[0]) continue;
+    bool known = false;
+    for (int i = 0; i < count; ++i) known = known || std::strcmp(out[i].name, c.name) == 0;
+    if (known || count >= capacity) continue;
+    out[count++] = {c.name, c.kind};
+  }
+  return count;
+}
+
 const char* SetUpCompanion(const char* key) {
   companionKind = 0;
   dictionaryMode = false;
   catholicOrder = false;
   companionName[0] = 0;
 
-  const char* name = CurrentBibleShortName();
-  int book = readerState.ShownBook;
-  if (std::strstr(name, "Nasb")) {
-    if (std::strstr(name, "NasbLex")) CopyText(companionName, book < 40 ? "NasbHebrewDict" : "NasbGreekDict");
-    companionKind = 1;
-    dictionaryMode = true;
-  } else if (std::strstr(name, "KjvLex")) {
-    CopyText(companionName, book < 40 ? "NasbHebrewDict" : "NasbGreekDict");
-    companionKind = 1;
-    dictionaryMode = true;
-  } else if (std::strstr(name, "NLT")) {
-    CopyText(companionName, "NLT_Notes");
-    companionKind = 2;
-  } else if (std::strstr(name, "NAB")) {
-    CopyText(companionName, book >= 40 && book <= 66 ? "NAB_Notes_nt" : "NAB_Notes_ot");
-    companionKind = 2;
-    catholicOrder = true;
-  } else if (std::strstr(name, "GRAMCORD")) {
-    showCompanionLine = false;
-  } else if (std::strstr(name, "NetBible")) {
-    CopyText(companionName, NetBiblePart(book));
-    companionKind = 2;
-  }
+  CompanionChoice choice = ChooseCompanion(CurrentBibleShortName(), documentId, readerState.ShownBook);
+  CopyTextMax(companionName, choice.name, sizeof companionName - 1);
+  companionKind = choice.kind;
+  dictionaryMode = choice.dictionaryMode;
+  catholicOrder = choice.catholicOrder;
+  if (choice.hidesCompanionLine) showCompanionLine = false;
   if (!key) return nullptr;
   char keyCopy[kKeySize];
   CopyTextMax(keyCopy, key, sizeof keyCopy - 1);
+  if (!companionName[0]) {
+    // No file to look in: say so, rather than name the folder's ".pdb".
+    CopyTextMax(companionText, "Cannot find: (E1000) \n (e0012) no dictionary or notes belong to ", kCompanionTextSize - 1);
+    AppendTextMax(companionText, CurrentBibleShortName(), kCompanionTextSize);
+    AppendTextMax(companionText, "   ", kCompanionTextSize);
+    return companionText;
+  }
   LookupCompanion(BuildDbPath(companionName), keyCopy);
   return companionText;
 }
@@ -385,7 +425,19 @@ bool LookupCompanion(const char* path, const char* key) {
   return true;
 }
 
-bool LookupDaily(const char* key) { return LookupCompanion(BuildDbPath("DailyBible"), key); }
+bool LookupDaily(const char* key) {
+  // The device's own plan beside the Bible; else the one-year plan shipped
+  // with the program.
+  char path[kPathSize];
+  CopyTextMax(path, BuildDbPath("DailyBible"), sizeof path - 1);
+  if (!DeviceFileExists(path)) {
+    char shipped[kPathSize];
+    CopyTextMax(shipped, kProgramFilesFolder, sizeof shipped - 1);
+    AppendTextMax(shipped, "DailyBible.pdb", sizeof shipped);
+    if (DeviceFileExists(shipped)) CopyText(path, shipped);
+  }
+  return LookupCompanion(path, key);
+}
 
 const char* LoadBibleCopyright() {
   copyrightMode = true;

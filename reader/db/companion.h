@@ -26,14 +26,37 @@ extern char companionName[64];
 // window stands for the shown verse.
 extern int tappedTagSlot;
 
+// The companion the reader consults for a Bible: by its short name (the file
+// name without ".pdb" and a leading "Bible-", CurrentBibleShortName), its
+// DocumentId and the book shown. name is "" when there is none.
+struct CompanionChoice {
+  const char* name;
+  int kind;                  // as companionKind
+  bool dictionaryMode;
+  bool catholicOrder;
+  bool hidesCompanionLine;   // a GRAMCORD text: showCompanionLine is cleared
+};
+CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int book);
+
+// Every companion the reader may consult for a Bible holding books firstBook
+// to lastBook, each once, in the order of the books that call for it.
+struct CompanionUse {
+  const char* name;
+  int kind;
+};
+int ListCompanions(const char* shortName, int bibleDocumentId, int firstBook, int lastBook, CompanionUse* out,
+                   int capacity);
+
 // Works out the companion of the open Bible from its short name and the shown
-// book. With a key, looks the key up and returns companionText; with none
-// (nullptr), only the set-up is done and the result is nullptr.
+// book (ChooseCompanion). With a key, looks the key up and returns
+// companionText; with none (nullptr), only the set-up is done and the result
+// is nullptr. A Bible without a companion gets a text that says so.
 const char* SetUpCompanion(const char* key);
 // Looks key up in the companion database at path. True when the database was
 // read and, for notes and dictionaries, the entry found.
 bool LookupCompanion(const char* path, const char* key);
-// The month entry ("1" to "12") of the plan "DailyBible" beside the Bible.
+// The month entry ("1" to "12") of the plan "DailyBible" beside the Bible,
+// else of the plan shipped with the program.
 bool LookupDaily(const char* key);
 // The "<(c)>" text of the current Bible (a version-10 Bible) into
 // companionText, which is returned.

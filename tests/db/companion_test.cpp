@@ -15,6 +15,7 @@
 #include "reader/db/companion.h"
 #include "reader/db/discovery.h"
 #include "reader/db/pdb_file.h"
+#include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "support/bible_fixture.h"
 #include "support/test_support.h"
@@ -164,6 +165,7 @@ TEST_F(CompanionTest, SetUpChoosesTheCompanionFromTheBibleName) {
     int kind;
     bool dictionary;
     bool catholic;
+    int documentId = 1;
   };
   const Case kCases[] = {
       {"KjvLex in Romans", "\\Bible\\KjvLex.pdb", 45, "NasbGreekDict", 1, true, false},
@@ -178,11 +180,16 @@ TEST_F(CompanionTest, SetUpChoosesTheCompanionFromTheBibleName) {
       {"NetBible before book 1", "\\Bible\\NetBible.pdb", 0, "NetBibleNote01_Gen_Exo", 2, false, false},
       {"prefixed word-index name", "\\Bible\\Bible-KjvLex.pdb", 1, "NasbHebrewDict", 1, true, false},
       {"anything else", "\\Bible\\KjvBible.pdb", 43, "", 0, false, false},
+      {"Strong's-tagged, any name, NT", "\\Bible\\MyKjv.pdb", 43, "NasbGreekDict", 1, true, false, 12},
+      {"Strong's-tagged, any name, OT", "\\Bible\\Bible-odd name.pdb", 1, "NasbHebrewDict", 1, true, false, 12},
+      {"Strong's-tagged NLT keeps its notes", "\\Bible\\NLT.pdb", 5, "NLT_Notes", 2, false, false, 12},
+      {"parsed Greek text of another name", "\\Bible\\MyGreek.pdb", 43, "", 0, false, false, 16},
   };
   for (const Case& c : kCases) {
     CopyText(currentBiblePath, c.bible);
     readerState.ShownBook = c.shownBook;
     catholicOrder = !c.catholic;
+    documentId = c.documentId;
     EXPECT_EQ(SetUpCompanion(nullptr), nullptr) << c.name;
     EXPECT_STREQ(companionName, c.companion) << c.name;
     EXPECT_EQ(companionKind, c.kind) << c.name;
@@ -190,6 +197,7 @@ TEST_F(CompanionTest, SetUpChoosesTheCompanionFromTheBibleName) {
     EXPECT_EQ(catholicOrder, c.catholic) << c.name;
   }
   EXPECT_TRUE(showCompanionLine);
+  documentId = 1;
   CopyText(currentBiblePath, "\\Bible\\GRAMCORD.pdb");
   SetUpCompanion(nullptr);
   EXPECT_EQ(companionKind, 0);
@@ -418,6 +426,16 @@ TEST_F(CompanionTest, SetUpLooksTheKeyUpBesideTheBible) {
   readerState.ShownBook = 1;
   EXPECT_EQ(std::string(SetUpCompanion("7225")),
             "Cannot find: (E1000) \n (e0012) " + dir.File("NasbHebrewDict.pdb") + "   ");
+}
+
+// A lookup for a Bible that has no companion says so, naming the Bible, not
+// the folder's ".pdb".
+TEST_F(CompanionTest, LookupWithoutCompanionSaysSo) {
+  CopyText(DbDir, "\\My Documents\\Bible");
+  CopyText(currentBiblePath, "\\My Documents\\Bible\\MyGreek.pdb");
+  documentId = 16;
+  EXPECT_STREQ(SetUpCompanion("logos"), "Cannot find: (E1000) \n (e0012) no dictionary or notes belong to MyGreek   ");
+  EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(CompanionTest, OpenedStrongsBibleFindsItsDictionaryBesideIt) {

@@ -54,10 +54,10 @@ void Tap(CWnd& window, CPoint point) {
 
 class LexiconTest : public GuiTest {
  protected:
-  void AddKjvLex() {
+  void AddKjvLex(const std::string& fileName = "KjvLex.pdb", const char* stream = kJohn3) {
     FixtureOptions options;
     options.documentId = 12;
-    AddStreamBible("KjvLex.pdb", kJohn3, options);
+    AddStreamBible(fileName, stream, options);
     std::vector<DictionarySource> entries = {
         {1063, "gar", "1063  gar: for."},
         {2316, "theos", "2316  theos: a deity, especially (with G3588<3588>) the supreme Divinity; God."},
@@ -188,6 +188,38 @@ TEST_F(LexiconTest, EachNumberInsideAnEntryOpensThatNumbersEntry) {
       EXPECT_NE(lex.EntryEdit().GetWindowText().find(c.entry), std::wstring::npos)
           << WideToUtf8(c.number) << " shown " << shown << ": " << WideToUtf8(lex.EntryEdit().GetWindowText());
     }
+  }
+}
+
+// A Strong's-tagged Bible (DocumentId 12) of any name reads the two
+// dictionaries; a missing one is named in the panel by the file looked for.
+TEST_F(LexiconTest, AStrongsBibleOfAnyNameShowsTheDictionaryEntries) {
+  const std::string stream = std::string("<v1.1.1>1 In the beginning<7225> God<430> created<1254>.\n") + kJohn3;
+  for (const char* name : {"MyKjv", "Bible-odd name 2"}) {
+    SCOPED_TRACE(name);
+    TearDown();
+    SetUp();
+    AddKjvLex(std::string(name) + ".pdb", stream.c_str());
+    SetSetting("ShowLexWindow", 1);
+    StartAt(name[0] == 'B' ? name + 6 : name, 43, 3, 16);
+    CLexiconWindow& lex = View().Lexicon();
+    ASSERT_TRUE(TapWord("God"));
+    EXPECT_NE(lex.EntryEdit().GetWindowText().find(L"2316  theos: a deity"), std::wstring::npos)
+        << WideToUtf8(lex.EntryEdit().GetWindowText());
+
+    // Genesis asks the Hebrew dictionary: missing, it is named.
+    GoTo(1, 1, 1);
+    ASSERT_TRUE(TapWord("God"));
+    EXPECT_EQ(lex.EntryEdit().GetWindowText(),
+              L"Cannot find: (E1000) \n (e0012) \\My Documents\\Bible\\NasbHebrewDict.pdb   ");
+    std::vector<DictionarySource> hebrew = {{430, "elohiym", "430  elohiym: gods; God."}};
+    std::string pdb;
+    CompanionResult result;
+    ASSERT_TRUE(BuildDictionaryDatabase(hebrew, DictionaryOptions{}, &pdb, &result));
+    WriteFileBytes(BiblePath("NasbHebrewDict.pdb"), pdb);
+    ASSERT_TRUE(TapWord("God"));
+    EXPECT_NE(lex.EntryEdit().GetWindowText().find(L"430  elohiym: gods"), std::wstring::npos)
+        << WideToUtf8(lex.EntryEdit().GetWindowText());
   }
 }
 

@@ -439,7 +439,7 @@ TEST_F(ScriptGuiTest, AScreenshotRunStartsNoProgram) {
 }
 
 class DailyReadingTest : public GuiTest {
- protected:
+ public:
   void SetUp() override {
     GuiTest::SetUp();
     ToolRun built = RunTool("build-daily '" + BiblePath("DailyBible.pdb") + "'");
@@ -520,6 +520,37 @@ TEST_F(DailyReadingTest, ANewMonthStartsAtItsTop) {
   EXPECT_GT(topBefore, 10) << "the list did not scroll";
   EXPECT_EQ(topAfter, 0) << "the subtitle and the first days are out of view";
   EXPECT_EQ(topBack, 0);
+}
+
+// A device without a plan of its own reads the one-year plan shipped with the
+// program; a plan the device has comes first.
+class ShippedPlanTest : public GuiTest {};
+
+TEST_F(ShippedPlanTest, ADeviceWithoutAPlanReadsTheShippedOne) {
+  AddChaptersBible("Plain.pdb", {{1, 1}, {48, 1}});
+  SetSetting("BibleName", "Plain");
+  ASSERT_TRUE(Start());
+  std::vector<std::wstring> january, december;
+  SetModalHook([&](CWnd& window) {
+    CDailyReadingPg& page = dynamic_cast<CDailyReading&>(window).m_page;
+    january = DailyReadingTest::Lines(page);
+    DailyReadingTest::Click(page, IDC_DAILY_PREVIOUS);
+    december = DailyReadingTest::Lines(page);
+  });
+  Command(ID_DAILY_READING);
+  ASSERT_EQ(january.size(), 32u);
+  EXPECT_EQ(january[0], L"Bible in a Year - January");
+  EXPECT_EQ(january[1], L"Jan 1 - Genesis 1-3");
+  ASSERT_EQ(december.size(), 32u);
+  EXPECT_EQ(december[31], L"Dec 31 - Revelation 19-22");
+  EXPECT_FALSE(std::filesystem::exists(BiblePath("DailyBible.pdb"))) << "nothing is copied to the device";
+
+  ASSERT_EQ(RunTool("build-daily '" + BiblePath("DailyBible.pdb") + "' --title 'My Plan'").status, 0);
+  std::wstring first;
+  SetModalHook([&](CWnd& window) { first = DailyReadingTest::Lines(dynamic_cast<CDailyReading&>(window).m_page).at(0); });
+  Command(ID_DAILY_READING);
+  SetModalHook([](CWnd&) {});
+  EXPECT_EQ(first, L"My Plan - December");
 }
 
 TEST_F(DailyReadingTest, TheMenuHasTheCommand) {

@@ -4,6 +4,8 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,7 +143,8 @@ TEST_F(FilesTest, AtomicWriteInLockedFolderLeavesOldFile) {
 TEST_F(FilesTest, BibleProjectListing) {
   std::string bible = root + "/My Documents/Bible/";
   for (const char* name : {"NasbBible.pdb", "kjvBible.pdb", "\xC3\x9C" "bersetzung.pdb", "\xE6\x97\xA5.pdb",
-                           "bad\xFF.pdb", "back\\slash.pdb"}) {
+                           "bad\xFF.pdb", "back\\slash.pdb", ".Kjv.pdb.tmp123456", ".Kjv.pdb.lock",
+                           "Web.pdb.tmp4242"}) {
     WriteFileBytes(bible + name, "x");
   }
   fs::create_directories(bible + "Folder.pdb");
@@ -158,6 +161,26 @@ TEST_F(FilesTest, BibleProjectListing) {
   }
   fs::remove_all(root + "/My Documents");
   EXPECT_TRUE(ListBibleProjectFiles().empty());
+}
+
+// What stopped writers left in the Bible folder goes when the reader claims
+// the device; a file a writer is busy with (its lock held) stays, and so do a
+// Bible and a damaged copy the user may still want.
+TEST_F(FilesTest, ClaimingTheDeviceRemovesWhatStoppedWritersLeft) {
+  std::string bible = root + "/My Documents/Bible/";
+  const char* stale[] = {".Kjv.pdb.tmp123456", ".Kjv.pdb.lock", ".Web.pdb.damaged-2.tmp77", "Old.pdb.tmp999999999"};
+  const char* kept[] = {"Kjv.pdb", ".Kjv.pdb.damaged", "Busy.pdb", ".Busy.pdb.tmp5", "Notes.tmp12"};
+  for (const char* name : stale) WriteFileBytes(bible + name, "x");
+  for (const char* name : kept) WriteFileBytes(bible + name, "x");
+  // Another writer holds Busy.pdb's lock.
+  int fd = open((bible + ".Busy.pdb.lock").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  std::string error;
+  EXPECT_TRUE(ClaimDeviceRoot(&error)) << error;
+  close(fd);
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(bible + name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(bible + name)) << name;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // reader reads it; --list; and failures that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ std::vector<std::string> FilesUnder(const std::string& dir) {
 }
 
 const std::vector<std::pair<std::string, std::string>> kVerses = {
-    {"Gen 1:1", "In the beginning God created the heaven and the earth."},
+    {"Gen 1:1", "In the <w lemma=\"strong:H7225\">beginning</w> <w lemma=\"strong:H0430\">God</w> created the heaven "
+                "and the earth."},
     {"Gen 1:2", "And the earth was without form<note type=\"study\">Or, a waste</note>, and void."},
     {"John 3:16", "For God so loved the world, that he gave his only begotten Son."},
 };
@@ -110,6 +112,45 @@ TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
   EXPECT_NE(shown.out.find("And the earth was without form, and void."), std::string::npos) << shown.out;
 }
 
+// The summary says when the module's Strong's numbers were left out, and how
+// to keep them; kept, the Bible under any name reads the dictionaries.
+TEST(SwordImport, SaysWhenStrongsNumbersWereLeftOut) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  FullRun run = library.Run("import Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("2 words of the module carry Strong's numbers; they were left out (import with --tagged "
+                         "strongs to keep them)"),
+            std::string::npos)
+      << run.out;
+  run = library.Run("import Tiny --tagged strongs --as MyKjv --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("Strong's"), std::string::npos) << run.out;
+  ToolRun shown = RunTool("show " + Quote(device.File("My Documents/Bible/MyKjv.pdb")) + " 'Gen 1:1' --strongs");
+  EXPECT_NE(shown.out.find("beginning<7225>"), std::string::npos) << shown.out;
+  ToolRun info = RunTool("info " + Quote(device.File("My Documents/Bible/MyKjv.pdb")));
+  EXPECT_NE(info.out.find("companion=NasbHebrewDict dictionary missing"), std::string::npos) << info.out;
+}
+
+// A stopped import leaves nothing the reader lists: its temporary file is
+// hidden, and the next import removes it, as it removes what imports stopped
+// before this one left ("NAME.pdb.tmpPID" of a process that has ended).
+TEST(SwordImport, WhatAStoppedImportLeftIsHiddenAndRemoved) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  std::string folder = device.File("My Documents/Bible");
+  fs::create_directories(folder);
+  WriteFileBytes(folder + "/.Tiny.pdb.tmp123456", "half a database");
+  WriteFileBytes(folder + "/.Other.pdb.lock", "");
+  WriteFileBytes(folder + "/Old.pdb.tmp999999999", "half a database");  // no such process
+  FullRun run = library.Run("import Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Import reports", "Tiny.pdb"}));
+}
+
 TEST(SwordImport, ListsTheModulesItConverts) {
   SwordLibrary library(kVerses);
   FullRun run = library.Run("import --list");
@@ -135,6 +176,7 @@ TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
       {"import Tiny", "Genesis 1:1: no Windows-1252 character", 1},
       {"import Tiny --as ../Tiny", "is not a file name", 2},
       {"import Tiny --as TinyDict", "does not list a Bible whose name holds", 2},
+      {"import Tiny --as DailyBible", "does not list a Bible whose name holds", 2},  // never the user's plan
       {"import Tiny --word-index --compression zlib", "--compression does not apply", 2},
       {"import", "import needs a MODULE", 2},
       {"import Tiny --version 12", "--version is 8, 9 or 10", 2},

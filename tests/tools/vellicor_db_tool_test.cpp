@@ -124,6 +124,36 @@ TEST(VellicorDbTool, EveryBuilderRefusesAVerseLongerThanAVerseLine) {
   }
 }
 
+// info names each companion the reader would consult for a Bible, and what
+// it finds beside it: a Strong's-tagged Bible of any name the two
+// dictionaries, one of them missing, the other of a kind the reader does not
+// search; an untagged Bible of no known name none.
+TEST(VellicorDbTool, InfoNamesTheCompanionsTheReaderConsults) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.txt"), "Gen 1:1\tIn the beginning<7225> God<430>.\nJohn 3:16\tFor<1063> God<2316>.\n");
+  WriteFileBytes(dir.File("dict.txt"), "2316\ttheos\t2316 theos: God.\n");
+  std::string tagged = dir.File("My odd Kjv.pdb"), plain = dir.File("Plain.pdb");
+  ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(tagged) + " --tagged strongs").status, 0);
+  ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(plain)).status, 0);
+  ASSERT_EQ(RunTool("build-dict " + Quote(dir.File("dict.txt")) + " " + Quote(dir.File("nasbgreekdict.pdb"))).status, 0);
+
+  ToolRun info = RunTool("info " + Quote(tagged));
+  ASSERT_EQ(info.status, 0);
+  EXPECT_TRUE(HasLine(info.out, "companion=NasbGreekDict dictionary present")) << info.out;
+  EXPECT_TRUE(HasLine(info.out, "companion=NasbHebrewDict dictionary missing (looked for " +
+                                    dir.File("NasbHebrewDict.pdb") + ")")) << info.out;
+
+  ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(dir.File("NasbHebrewDict.pdb"))).status, 0);
+  info = RunTool("info " + Quote(tagged));
+  EXPECT_TRUE(HasLine(info.out, "companion=NasbHebrewDict dictionary present but not searched: DocumentId 1 "
+                                "(a dictionary carries 13-15 or 17-19)")) << info.out;
+
+  info = RunTool("info " + Quote(plain));
+  EXPECT_TRUE(HasLine(info.out, "companion=none")) << info.out;
+  info = RunTool("info " + Quote(dir.File("NasbHebrewDict.pdb")));
+  EXPECT_EQ(info.out.find("companion="), std::string::npos) << "a companion has none of its own";
+}
+
 TEST(VellicorDbTool, FailedBuildWritesNothing) {
   TempDir dir;
   WriteFileBytes(dir.File("bad.txt"), "Gen 1:1\tfine\nHezekiah 1:1\tunknown book\n");

@@ -89,6 +89,9 @@ TEST(WordIndexWords, WordsThatCannotBeStoredAreNamed) {
   std::string error;
   EXPECT_FALSE(PickDigramTable(counts, &table, &error));
   EXPECT_NE(error.find("the word \"x"), std::string::npos) << error;
+  // How far the text is from fitting, so that the user knows to build it without the word index.
+  EXPECT_NE(error.find("need about 40 pairs"), std::string::npos) << error;
+  EXPECT_NE(error.find("without the word index"), std::string::npos) << error;
 
   std::string longWord;
   for (int i = 0; i < 150; ++i) longWord += static_cast<char>('a' + i % 26);

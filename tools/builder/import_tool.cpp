@@ -11,8 +11,10 @@
 
 #include "platform/codepage.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "tools/builder/companion_tool.h"
 #include "tools/builder/sword_import.h"
+#include "tools/builder/tagged_text_writer.h"
 #include "tools/builder/tool_files.h"
 
 const char kImportToolUsage[] =
@@ -210,7 +212,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
                   std::ostream& err) {
   std::string module, device, as, compression, reportPath;
   bool list = false, wordIndex = false, deviceGiven = false, nameGiven = false, booksGiven = false,
-       documentIdGiven = false;
+       documentIdGiven = false, taggedGiven = false;
   std::vector<std::string> passOn;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -231,6 +233,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
         nameGiven |= arg == "--name";
         booksGiven |= arg == "--books";
         documentIdGiven |= arg == "--document-id";
+        taggedGiven |= arg == "--tagged";
         passOn.push_back(arg);
         passOn.push_back(value);
       }
@@ -258,6 +261,8 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   if (!SetDeviceRoot(root, &error, true)) return Fail(err, error);
   bool readOnly = DeviceRootReadOnly();
   std::string bibleFolder = BibleProjectFolder();
+  // What stopped imports and writes left there goes first.
+  if (!readOnly) RemoveStaleBibleFolderFiles();
   ClearDeviceRoot();
   if (readOnly) return Fail(err, "the device folder \"" + root + "\" cannot be written");
 
@@ -330,7 +335,8 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   // more chapter-index entries than the header has, or hold verses longer
   // than a record: when the whole module cannot be built, its 66 books are.
   std::string only66;
-  if (status == 1 && bible && !wordIndex && !booksGiven) {
+  // A word the word index cannot store is in the 66 books as well: no second try.
+  if (status == 1 && bible && !booksGiven && messages.str().find("cannot be stored") == std::string::npos) {
     std::string why = messages.str();
     size_t at = why.find("error: ");
     why = at == std::string::npos ? "" : why.substr(at + 7, why.find('\n', at) - at - 7);
@@ -353,6 +359,12 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
                   (books.empty() ? "" : " (" + books + ")") + "\n";
   }
   reportText += report.str();
+  // Strong's numbers of the module that an untagged text leaves out.
+  int strongsLeftOut = 0;
+  if (bible && !taggedGiven) {
+    MarkStrongsNumbers(text, &strongsLeftOut);
+    reportText += "strongsNumbersLeftOut=" + std::to_string(strongsLeftOut) + "\n";
+  }
   if (!only66.empty()) reportText += "note=" + only66 + "\n";
   if (!messages.str().empty()) reportText += "\n" + messages.str();
   if (reportPath.empty()) {
@@ -364,6 +376,10 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   out << info.name << " (" << info.description << ") -> " << outPath << "\n";
   PrintSummary(reportText, out);
   if (!only66.empty()) out << "  " << only66 << "\n";
+  if (strongsLeftOut > 0) {
+    out << "  " << strongsLeftOut << " words of the module carry Strong's numbers; they were left out (import with "
+        << (wordIndex ? "--tagged strongs, without --word-index," : "--tagged strongs") << " to keep them)\n";
+  }
   if (!WriteFileAtomically(reportPath, reportText, &error)) {
     err << "vellicor-db: the report could not be written: " << error << "\n";
     return 1;

@@ -1,11 +1,10 @@
 // Whole-file reading and atomic writing for the vellicor-db commands.
 #include "tools/builder/tool_files.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/files.h"
 
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
   std::error_code ec;
@@ -22,23 +21,15 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string temp = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + temp;
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    *error = "cannot rename " + temp + " to " + path + ": " + ec.message();
-    std::remove(temp.c_str());
+  // The temporary file is ".<name>.tmpNNNNNN": hidden, so the reader never
+  // lists it, and removed by the next writer of the file or the next start
+  // of the reader when a stopped build left it.
+  HostFileLock lock;
+  std::string why;
+  if (!lock.Acquire(path, 10000, &why)) {
+    *error = "cannot write " + path + ": " + why;
     return false;
   }
-  return true;
+  RemoveStaleTemporaries(path);
+  return WriteHostFileAtomic(path, bytes, error);
 }

@@ -110,6 +110,55 @@ long SplitBook(const std::vector<size_t>& verseSizes, const std::vector<bool>& c
   return best;
 }
 
+// The characters above 0x7F of the words, each once, in code order.
+std::string WideCharacters(const std::vector<std::string>& words) {
+  std::vector<bool> seen(256, false);
+  for (const std::string& w : words) {
+    for (char c : w) seen[uint8_t(c)] = seen[uint8_t(c)] || IsWide(c);
+  }
+  std::string out;
+  for (int c = 0x80; c < 256; ++c) {
+    if (seen[c]) out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// About how many pairs the characters above 0x7F of these words need: each
+// such character after the first of its word is carried by a pair with its
+// neighbour; the pairs that carry most of them are counted first.
+size_t PairsNeeded(const std::vector<std::string>& wide) {
+  std::vector<std::vector<uint16_t>> needs;  // per character: the pairs that would carry it
+  for (const std::string& w : wide) {
+    for (size_t i = 0; i < w.size(); ++i) {
+      if (!IsWide(w[i])) continue;
+      std::vector<uint16_t> pairs;
+      if (i > 0) pairs.push_back(static_cast<uint16_t>((uint8_t(w[i - 1]) << 8) | uint8_t(w[i])));
+      if (i + 1 < w.size()) pairs.push_back(static_cast<uint16_t>((uint8_t(w[i]) << 8) | uint8_t(w[i + 1])));
+      if (!pairs.empty()) needs.push_back(std::move(pairs));
+    }
+  }
+  std::sort(needs.begin(), needs.end());
+  needs.erase(std::unique(needs.begin(), needs.end()), needs.end());
+  size_t chosen = 0;
+  std::vector<bool> carried(needs.size(), false);
+  std::vector<long> counts(65536);
+  for (;;) {
+    std::fill(counts.begin(), counts.end(), 0);
+    bool any = false;
+    for (size_t k = 0; k < needs.size(); ++k) {
+      if (carried[k]) continue;
+      any = true;
+      for (uint16_t p : needs[k]) ++counts[p];
+    }
+    if (!any) return chosen;
+    uint16_t best = static_cast<uint16_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    for (size_t k = 0; k < needs.size(); ++k) {
+      if (std::find(needs[k].begin(), needs[k].end(), best) != needs[k].end()) carried[k] = true;
+    }
+    ++chosen;
+  }
+}
+
 }  // namespace
 
 uint32_t WordIdAfter(uint32_t counter) {
@@ -212,7 +261,11 @@ bool PickDigramTable(const std::map<std::string, long>& wordCounts, DigramTable*
     bool known = std::find(table->begin(), table->end(), pair) != table->end();
     if (pair.first == 0 || known || int(table->size()) >= kWordIndexMaxDigrams) {
       *error = "the word " + Quoted(w) +
-               " cannot be stored: its characters above 0x7F need more digram pairs than the table holds (31)";
+               " cannot be stored: its characters above 0x7F need more digram pairs than the table holds (31); "
+               "the text's characters above 0x7F (" + Quoted(WideCharacters(wide)) + ") need about " +
+               std::to_string(PairsNeeded(wide)) +
+               " pairs. A word-index Bible suits texts with few such characters: build this one without "
+               "the word index";
       return false;
     }
     table->push_back(pair);
