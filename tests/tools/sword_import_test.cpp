@@ -76,7 +76,8 @@ const std::vector<std::pair<std::string, std::string>> kVerses = {
     {"Gen 1:1", "In the <w lemma=\"strong:H7225\">beginning</w> <w lemma=\"strong:H0430\">God</w> created the heaven "
                 "and the earth."},
     {"Gen 1:2", "And the earth was without form<note type=\"study\">Or, a waste</note>, and void."},
-    {"John 3:16", "For God so loved the world, that he gave his only begotten Son."},
+    {"John 3:16", "For God so loved the world, that he gave his only begotten Son.<note type=\"crossReference\">"
+                  "<reference osisRef=\"Rom.5.8\">Rom 5:8</reference></note>"},
 };
 
 TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
@@ -90,7 +91,9 @@ TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
   EXPECT_NE(run.out.find("2412 verses written"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("64 books the module holds no text for, left out (Exodus, Leviticus,"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("1 notes dropped"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 footnotes kept, marked in the text"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 cross-references kept, marked in the text"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("notes dropped"), std::string::npos) << run.out;
   EXPECT_TRUE(run.err.empty()) << "no progress bar when standard error is not a terminal: " << run.err;
 
   ToolRun shown = RunTool("show " + Quote(bible) + " 'John 3:16'");
@@ -103,7 +106,28 @@ TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
 
   std::string report = ReadFileBytes(device.File("My Documents/Bible/Import reports/Tiny.txt"));
   EXPECT_NE(report.find("module=Tiny"), std::string::npos) << report;
-  EXPECT_NE(report.find("notesDropped=1"), std::string::npos) << report;
+  EXPECT_NE(report.find("notesKept=1\ncrossReferencesKept=1\n"), std::string::npos) << report;
+
+  // The notes: marks in the text where they stood, their words beside it in
+  // Tiny_Notes, which the reader consults for Tiny.
+  std::string notes = device.File("My Documents/Bible/Tiny_Notes.pdb");
+  EXPECT_NE(RunTool("show " + Quote(bible) + " 'Gen 1:2' --strongs").out.find("without form<nf1>, and void."),
+            std::string::npos);
+  EXPECT_NE(RunTool("show " + Quote(bible) + " 'John 3:16' --strongs").out.find("begotten Son.<nx1>"),
+            std::string::npos);
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " 1 --at 'Gen 1:2'").out, "Or, a waste (Gen 1:2 note 1) \n");
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " 1 --at 'John 3:16'").out, "Rom 5:8 (Jn 3:16 note 1) \n");
+  EXPECT_NE(info.out.find("documentId=12"), std::string::npos) << "read as the NLT is read: " << info.out;
+  EXPECT_NE(info.out.find("companion=Tiny_Notes notes present"), std::string::npos) << info.out;
+
+  // --no-notes: none kept, and the notes of the import before are gone.
+  run = library.Run("import tiny --no-notes --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("2 notes dropped"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("kept"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(notes));
+  EXPECT_EQ(RunTool("show " + Quote(bible) + " 'Gen 1:2' --strongs").out.find("<n"), std::string::npos);
+  EXPECT_NE(RunTool("info " + Quote(bible)).out.find("companion=Tiny_Notes notes missing"), std::string::npos);
 
   // The same module as a word-index Bible, named as one, under a name of its own.
   run = library.Run("import Tiny --word-index --as Bible-Small --device " + Quote(device.path()));
@@ -148,7 +172,7 @@ TEST(SwordImport, WhatAStoppedImportLeftIsHiddenAndRemoved) {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"Import reports", "Tiny.pdb"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"Import reports", "Tiny.pdb", "Tiny_Notes.pdb"}));
 }
 
 TEST(SwordImport, ListsTheModulesItConverts) {

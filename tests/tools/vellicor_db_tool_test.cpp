@@ -127,7 +127,7 @@ TEST(VellicorDbTool, EveryBuilderRefusesAVerseLongerThanAVerseLine) {
 // info names each companion the reader would consult for a Bible, and what
 // it finds beside it: a Strong's-tagged Bible of any name the two
 // dictionaries, one of them missing, the other of a kind the reader does not
-// search; an untagged Bible of no known name none.
+// search; an untagged Bible of no known name its own notes.
 TEST(VellicorDbTool, InfoNamesTheCompanionsTheReaderConsults) {
   TempDir dir;
   WriteFileBytes(dir.File("src.txt"), "Gen 1:1\tIn the beginning<7225> God<430>.\nJohn 3:16\tFor<1063> God<2316>.\n");
@@ -148,8 +148,19 @@ TEST(VellicorDbTool, InfoNamesTheCompanionsTheReaderConsults) {
   EXPECT_TRUE(HasLine(info.out, "companion=NasbHebrewDict dictionary present but not searched: DocumentId 1 "
                                 "(a dictionary carries 13-15 or 17-19)")) << info.out;
 
+  // Any other Bible: its own notes, "NAME_Notes", before a Strong's-tagged
+  // Bible's dictionaries once they are there.
   info = RunTool("info " + Quote(plain));
-  EXPECT_TRUE(HasLine(info.out, "companion=none")) << info.out;
+  EXPECT_TRUE(HasLine(info.out, "companion=Plain_Notes notes missing (looked for " + dir.File("Plain_Notes.pdb") +
+                                    ")")) << info.out;
+  WriteFileBytes(dir.File("notes.txt"), "Gen 1:1\tA note.\n");
+  for (const char* name : {"Plain_Notes.pdb", "My odd Kjv_Notes.pdb"}) {
+    ASSERT_EQ(RunTool("build-notes " + Quote(dir.File("notes.txt")) + " " + Quote(dir.File(name))).status, 0);
+  }
+  EXPECT_TRUE(HasLine(RunTool("info " + Quote(plain)).out, "companion=Plain_Notes notes present"));
+  info = RunTool("info " + Quote(tagged));
+  EXPECT_TRUE(HasLine(info.out, "companion=My odd Kjv_Notes notes present")) << info.out;
+  EXPECT_EQ(info.out.find("NasbGreekDict"), std::string::npos) << info.out;
   info = RunTool("info " + Quote(dir.File("NasbHebrewDict.pdb")));
   EXPECT_EQ(info.out.find("companion="), std::string::npos) << "a companion has none of its own";
 }

@@ -18,13 +18,15 @@
 #include "tools/builder/tool_files.h"
 
 const char kImportToolUsage[] =
-    "  vellicor-db import MODULE [--device DIR] [--as NAME] [--compression zlib|palmdoc] [--word-index]\n"
+    "  vellicor-db import MODULE [--device DIR] [--as NAME] [--compression zlib|palmdoc] [--word-index] [--no-notes]\n"
     "      [--report FILE] [build-text, build-words or build-dict options]\n"
     "      Converts an installed SWORD module (a Bible text, or a Strong's Greek or Hebrew dictionary) into\n"
     "      NAME.pdb in the device's Bible folder (--device DIR, else $VELLICOR_DEVICE, else the reader's\n"
     "      own). NAME is the module's name (\"Bible-\" before it with --word-index; NasbGreekDict and\n"
     "      NasbHebrewDict for the dictionaries). The report goes to FILE, else to \"Import reports/NAME.txt\"\n"
-    "      in the Bible folder; what was dropped or changed is summed up.\n"
+    "      in the Bible folder; what was kept, dropped or changed is summed up. A Bible's footnotes and\n"
+    "      cross-references are kept (not with --word-index or --tagged): marks in its text that open them in\n"
+    "      the reader's lower panel, and the notes in NAME_Notes.pdb beside it. --no-notes leaves them out.\n"
     "  vellicor-db import --list\n"
     "      The installed SWORD modules that import converts.\n";
 
@@ -143,12 +145,14 @@ struct SummaryLine {
   const char* what;
 };
 
-// What a report names as dropped or changed, in the order it is told.
-const SummaryLine kDroppedOrChanged[] = {
+// What a report names as kept, dropped or changed, in the order it is told.
+const SummaryLine kKeptDroppedOrChanged[] = {
     {"booksWithoutText", "books the module holds no text for, left out"},
     {"versesLeftOut", "verses left out"},
     {"headingEntriesSkipped", "introductions and headings of the module, books and chapters skipped"},
     {"nonScriptureTextDropped", "verses of glossary or introduction text left out"},
+    {"notesKept", "footnotes kept, marked in the text"},
+    {"crossReferencesKept", "cross-references kept, marked in the text"},
     {"notesDropped", "notes dropped"},
     {"headingsDropped", "titles and speaker labels inside verses dropped"},
     {"emptyVerses", "verses empty in the module, written as the placeholder"},
@@ -178,7 +182,7 @@ void PrintSummary(const std::string& report, std::ostream& out) {
   if (!written.empty()) out << "  " << written << " verses written";
   else if (!(written = ReportValue(report, "entries")).empty()) out << "  " << written << " entries written";
   out << ", " << ReportValue(report, "fileSize") << " bytes\n";
-  for (const SummaryLine& s : kDroppedOrChanged) {
+  for (const SummaryLine& s : kKeptDroppedOrChanged) {
     std::string value = ReportValue(report, s.key);
     long n = LeadingCount(value);
     if (n <= 0) continue;
@@ -211,7 +215,7 @@ void PrintErrors(const std::string& messages, std::ostream& err) {
 int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& builders, std::ostream& out,
                   std::ostream& err) {
   std::string module, device, as, compression, reportPath;
-  bool list = false, wordIndex = false, deviceGiven = false, nameGiven = false, booksGiven = false,
+  bool list = false, wordIndex = false, noNotes = false, deviceGiven = false, nameGiven = false, booksGiven = false,
        documentIdGiven = false, taggedGiven = false;
   std::vector<std::string> passOn;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -220,6 +224,8 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
       list = true;
     } else if (arg == "--word-index") {
       wordIndex = true;
+    } else if (arg == "--no-notes") {
+      noNotes = true;
     } else if (arg == "--no-labels") {
       passOn.push_back(arg);
     } else if (arg.compare(0, 2, "--") == 0) {
@@ -301,6 +307,14 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   std::vector<std::string> buildArgs = {info.name, outPath};
   if (!compression.empty()) buildArgs.insert(buildArgs.end(), {"--compression", compression});
   if (!nameGiven) buildArgs.insert(buildArgs.end(), {"--name", info.abbreviation});
+  // A plain Bible keeps the module's footnotes and cross-references: marks in
+  // its text and the notes in "NAME_Notes" beside it, which the reader
+  // consults for a Bible of any name.
+  std::string notesPath;
+  if (bible && !wordIndex && !taggedGiven && !noNotes) {
+    notesPath = bibleFolder + "/" + as + "_Notes.pdb";
+    buildArgs.insert(buildArgs.end(), {"--notes", notesPath});
+  }
   if (!bible && !documentIdGiven) {
     buildArgs.insert(buildArgs.end(),
                      {"--document-id", info.kind == SwordModuleKind::kGreekDictionary ? "13" : "14"});
@@ -351,6 +365,11 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
     return Fail(err, info.name + " could not be converted; nothing was written to " + outPath);
   }
 
+  // A Bible built without its notes: notes of an earlier import of it would
+  // belong to another text.
+  if (bible && notesPath.empty() && !RemoveFileIfPresent(bibleFolder + "/" + as + "_Notes.pdb", &error)) {
+    err << "vellicor-db: " << error << "\n";
+  }
   std::string reportText = "module=" + info.name + "\n" + "description=" + info.description + "\n";
   if (bible) {
     std::string books;
@@ -376,6 +395,9 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   out << info.name << " (" << info.description << ") -> " << outPath << "\n";
   PrintSummary(reportText, out);
   if (!only66.empty()) out << "  " << only66 << "\n";
+  if (std::string notesFile = ReportValue(reportText, "notesFile"); !notesFile.empty() && notesFile != "none") {
+    out << "  notes: " << notesFile << "\n";
+  }
   if (strongsLeftOut > 0) {
     out << "  " << strongsLeftOut << " words of the module carry Strong's numbers; they were left out (import with "
         << (wordIndex ? "--tagged strongs, without --word-index," : "--tagged strongs") << " to keep them)\n";
