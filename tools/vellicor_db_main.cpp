@@ -255,6 +255,8 @@ struct NotesKept {
   int notes = 0;
   int crossReferences = 0;
   int leftOut = 0;  // past the 255 a verse can number
+  int transliterated = 0;     // notes with Greek or Hebrew words
+  int charactersDropped = 0;  // characters the code page lacks
 };
 
 // The kept notes of the verses as a notes database, keyed
@@ -271,13 +273,28 @@ bool BuildVerseNotes(const std::vector<SourceVerse>& verses, const std::string& 
         continue;
       }
       ++(n.crossReference ? kept->crossReferences : kept->notes);
+      // Greek and Hebrew words are written in the letters the reader's Greek
+      // and Hebrew texts use; what the code page still lacks is left out.
       std::string text = n.text;
+      if (HasGreekLetters(text) || HasHebrewLetters(text)) {
+        text = TransliterateOriginal(text, false);
+        ++kept->transliterated;
+      }
       // "<" would open a tag in the panel and "</" end the note.
       std::string guarded;
-      for (char c : text) {
-        if (c == '<') guarded += "\xE2\x80\xB9";
-        else if (c == '>') guarded += "\xE2\x80\xBA";
-        else guarded += c;
+      for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        std::string one = text.substr(i, length), encoded, missing;
+        int replaced = 0;
+        i += length;
+        if (one == "<") guarded += "\xE2\x80\xB9";
+        else if (one == ">") guarded += "\xE2\x80\xBA";
+        else if (EncodeCp1252(one, &encoded, &replaced, &missing)) guarded += one;
+        else ++kept->charactersDropped;
       }
       notes.push_back({std::to_string(v.book) + "." + std::to_string(v.chapter) + "." + std::to_string(v.verse) +
                            "." + std::to_string(number),
@@ -430,6 +447,8 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
   if (!notesPath.empty()) {
     std::cout << "notesKept=" << notesKept.notes << "\n"
               << "crossReferencesKept=" << notesKept.crossReferences << "\n"
+              << "notesTransliterated=" << notesKept.transliterated << "\n"
+              << "noteCharactersDropped=" << notesKept.charactersDropped << "\n"
               << "notesFile=" << (notesPdb.empty() ? "none" : notesPath) << "\n";
   }
   if (!tagged) std::cout << "angleBracketsReplaced=" << result.angleBrackets << "\n";

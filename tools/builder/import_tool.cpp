@@ -153,6 +153,8 @@ const SummaryLine kKeptDroppedOrChanged[] = {
     {"nonScriptureTextDropped", "verses of glossary or introduction text left out"},
     {"notesKept", "footnotes kept, marked in the text"},
     {"crossReferencesKept", "cross-references kept, marked in the text"},
+    {"notesTransliterated", "notes with Greek or Hebrew words, written in Latin letters"},
+    {"noteCharactersDropped", "characters of notes dropped (not in the code page)"},
     {"notesDropped", "notes dropped"},
     {"headingsDropped", "titles and speaker labels inside verses dropped"},
     {"emptyVerses", "verses empty in the module, written as the placeholder"},
