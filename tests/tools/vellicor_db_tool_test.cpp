@@ -549,3 +549,24 @@ TEST(VellicorDbTool, SearchDemoBibles) {
   ASSERT_FALSE(refs.empty()) << spaJesus.out;
   EXPECT_EQ(refs.front().rfind("Jn 1:", 0), 0u) << refs.front();
 }
+
+// build-text --notes: a note quoting Hebrew is written in the reader's Hebrew
+// letters, a character the code page lacks is left out, "<" and ">" cannot
+// open a tag, and neither fails the build.
+TEST(VellicorDbTool, NotesOfAnImpSourceAreWrittenBesideTheText) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.imp"),
+                 "$$$Genesis 1:1\nIn the beginning, God<note>Heb. \xD7\x90\xD7\x9C <i>x</i> \xF0\x9F\x98\x80 "
+                 "&lt;b&gt;</note> created.\n");
+  std::string bible = dir.File("Mine.pdb"), notes = dir.File("Mine_Notes.pdb");
+  ToolRun built = RunTool("build-text " + Quote(dir.File("src.imp")) + " " + Quote(bible) + " --notes " + Quote(notes));
+  ASSERT_EQ(built.status, 0) << built.out;
+  EXPECT_NE(built.out.find("notesKept=1\n"), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("notesTransliterated=1\nnoteCharactersDropped=1\n"), std::string::npos) << built.out;
+  EXPECT_NE(RunTool("show " + Quote(bible) + " 'Gen 1:1' --strongs").out.find("God*  created."), std::string::npos)
+      << "the reader marks the note";
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " 1 --at 'Gen 1:1'").out,
+            "Heb. )L x  \xE2\x80\xB9" "b\xE2\x80\xBA (Gen 1:1 note 1) \n");
+  EXPECT_EQ(RunTool("build-text " + Quote(dir.File("src.imp")) + " " + Quote(bible) + " --notes " + Quote(notes) +
+                    " --tagged strongs").status, 2) << "note marks are the tags of such a text";
+}
