@@ -40,6 +40,7 @@
 #include "tools/builder/text_db_writer.h"
 #include "tools/builder/tool_files.h"
 #include "tools/builder/word_index_writer.h"
+#include "tools/commentary_tool.h"
 #include "tools/script_tool.h"
 
 namespace {
@@ -275,27 +276,9 @@ bool BuildVerseNotes(const std::vector<SourceVerse>& verses, const std::string& 
       ++(n.crossReference ? kept->crossReferences : kept->notes);
       // Greek and Hebrew words are written in the letters the reader's Greek
       // and Hebrew texts use; what the code page still lacks is left out.
-      std::string text = n.text;
-      if (HasGreekLetters(text) || HasHebrewLetters(text)) {
-        text = TransliterateOriginal(text, false);
-        ++kept->transliterated;
-      }
-      // "<" would open a tag in the panel and "</" end the note.
-      std::string guarded;
-      for (size_t i = 0; i < text.size();) {
-        size_t length = 1;
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
-        std::string one = text.substr(i, length), encoded, missing;
-        int replaced = 0;
-        i += length;
-        if (one == "<") guarded += "\xE2\x80\xB9";
-        else if (one == ">") guarded += "\xE2\x80\xBA";
-        else if (EncodeCp1252(one, &encoded, &replaced, &missing)) guarded += one;
-        else ++kept->charactersDropped;
-      }
+      bool transliterated = false;
+      std::string guarded = NoteTextForCodePage(n.text, &transliterated, &kept->charactersDropped);
+      kept->transliterated += transliterated;
       notes.push_back({std::to_string(v.book) + "." + std::to_string(v.chapter) + "." + std::to_string(v.verse) +
                            "." + std::to_string(number),
                        guarded, v.label});
@@ -917,7 +900,7 @@ int main(int argc, char** argv) {
   if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "import") {
-    return ImportCommand(ArgsAfterCommand(argc, argv), {BuildTextFrom, BuildWordsFrom}, std::cout, std::cerr);
+    return ImportCommand(ArgsAfterCommand(argc, argv), {BuildTextFrom, BuildWordsFrom, AddCommentaryToBible}, std::cout, std::cerr);
   }
   if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "script") return ScriptCheckCommand(argc, argv);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/test_support.h"
 
 #ifdef VELLICOR_HAVE_SWORD
+#include <rawcom.h>
 #include <rawtext.h>
 #include <versekey.h>
 
@@ -26,8 +28,20 @@ struct FullRun {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// A commentary entry on the verses from `first` to `last` (linked to it).
+struct Comment {
+  std::string first, last, text;
+};
+
+const std::vector<Comment> kComments = {
+    {"Gen 1:1", "Gen 1:1", "<hi type=\"bold\">Verse 1</hi> The <note type=\"x-n\">left out</note>beginning &amp; all."},
+    {"Gen 1:3", "Gen 1:5", "<div type=\"x-p\"/>Light\nfirst, &#8220;then&#8221; day."},
+    {"Exod 1:1", "Exod 1:1", "A verse the Bible lacks."},
+    {"John 3:16", "John 3:16", "Love <reference osisRef=\"Rom.5.8\">Rom 5:8</reference>."},
+};
+
 // A SWORD library with a small Bible "Tiny" (its verses as given), a locked
-// module and a commentary that import cannot convert.
+// module and a commentary "Comm" (kComments).
 class SwordLibrary {
  public:
   explicit SwordLibrary(const std::vector<std::pair<std::string, std::string>>& verses) {
@@ -41,7 +55,22 @@ class SwordLibrary {
                    "[Locked]\nDataPath=./modules/texts/rawtext/tiny/\nModDrv=RawText\nCipherKey=\n"
                    "Description=Locked Bible\n");
     WriteFileBytes(root_.File("mods.d/comm.conf"),
-                   "[Comm]\nDataPath=./modules/comments/rawcom/comm/\nModDrv=RawCom\nDescription=Notes\n");
+                   "[Comm]\nDataPath=./modules/comments/rawcom/comm/\nModDrv=RawCom\nDescription=Notes\n"
+                   "Abbreviation=CMT\n");
+    std::string comm = root_.path() + "/modules/comments/rawcom/comm/";
+    fs::create_directories(comm);
+    sword::RawCom::createModule(comm.c_str());
+    sword::RawCom commentary(comm.c_str());
+    for (const Comment& c : kComments) {
+      sword::VerseKey first(c.first.c_str()), last(c.last.c_str());
+      commentary.setKey(first);
+      commentary.setEntry(c.text.c_str());
+      for (sword::VerseKey linked(first); linked < last;) {
+        linked.increment();
+        commentary.setKey(linked);
+        commentary.linkEntry(&first);
+      }
+    }
     sword::RawText::createModule(data.c_str());
     sword::RawText module(data.c_str());
     sword::VerseKey key;
@@ -175,6 +204,106 @@ TEST(SwordImport, WhatAStoppedImportLeftIsHiddenAndRemoved) {
   EXPECT_EQ(files, (std::vector<std::string>{"Import reports", "Tiny.pdb", "Tiny_Notes.pdb"}));
 }
 
+std::string Show(const std::string& bible, const std::string& ref) {
+  return RunTool("show " + Quote(bible) + " " + Quote(ref) + " --strongs").out;
+}
+
+// A commentary added to a Bible: a mark on the first verse of each passage,
+// the comment in the Bible's notes beside its own, found as the reader finds
+// a note; a second import changes nothing.
+TEST(SwordImport, AddsACommentaryToABibleAndItsNotes) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  std::string bible = device.File("My Documents/Bible/Tiny.pdb");
+  std::string notes = device.File("My Documents/Bible/Tiny_Notes.pdb");
+  std::string before = Show(bible, "Gen 1:1") + Show(bible, "Gen 1:4") + Show(bible, "John 3:16");
+
+  FullRun run = library.Run("import Comm --for Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 verses marked with a comment"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 notes of the Bible's own kept"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 comments on verses the Bible does not hold, left out"), std::string::npos) << run.out;
+
+  // Marks: at the end of the first verse of each passage, never on the
+  // verses it is linked to; the Bible's own note marks stay.
+  EXPECT_NE(Show(bible, "Gen 1:1").find("the earth.<ncc>\n"), std::string::npos) << Show(bible, "Gen 1:1");
+  EXPECT_NE(Show(bible, "Gen 1:2").find("without form<nf1>, and void.\n"), std::string::npos);
+  EXPECT_NE(Show(bible, "Gen 1:3").find("<ncc>"), std::string::npos) << Show(bible, "Gen 1:3");
+  for (const char* ref : {"Gen 1:2", "Gen 1:4", "Gen 1:5", "Gen 1:6"}) {
+    std::string shown = Show(bible, ref);
+    std::string verse = shown.substr(0, shown.find('\n'));
+    EXPECT_EQ(verse.find("<ncc>"), std::string::npos) << ref << ": " << verse;
+  }
+  EXPECT_NE(Show(bible, "John 3:16").find("begotten Son.<nx1><ncc>"), std::string::npos);
+
+  // The comments as the reader looks a note mark up: note "c" of the verse.
+  struct Lookup {
+    const char* key;
+    const char* at;
+    const char* result;
+  };
+  const Lookup lookups[] = {
+      {"c", "Gen 1:1", "CMT on Gen 1:1: Verse 1 The beginning & all. (Gen 1:1 note c) \n"},
+      {"c", "Gen 1:3", "CMT on Gen 1:3-5: Light first, \xE2\x80\x9Cthen\xE2\x80\x9D day. (Gen 1:3 note c) \n"},
+      {"c", "John 3:16", "CMT on Jn 3:16: Love Rom 5:8 . (Jn 3:16 note c) \n"},
+      {"1", "Gen 1:2", "Or, a waste (Gen 1:2 note 1) \n"},
+      {"1", "John 3:16", "Rom 5:8 (Jn 3:16 note 1) \n"},
+  };
+  for (const Lookup& l : lookups) {
+    EXPECT_EQ(RunTool("lookup " + Quote(notes) + " " + l.key + " --at " + Quote(l.at)).out, l.result) << l.at;
+  }
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " c --at 'Gen 1:4'").status, 1) << "the passage has one entry";
+
+  // Again: nothing changes, nothing doubles.
+  std::string bibleBytes = ReadFileBytes(bible), notesBytes = ReadFileBytes(notes);
+  run = library.Run("import Comm --for Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("nothing was changed"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFileBytes(bible), bibleBytes);
+  EXPECT_EQ(ReadFileBytes(notes), notesBytes);
+
+  // The Bible imported again loses the comments' marks and notes with its
+  // own; added again, they come back once.
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  EXPECT_EQ(Show(bible, "Gen 1:1") + Show(bible, "Gen 1:4") + Show(bible, "John 3:16"), before);
+  ASSERT_EQ(library.Run("import Comm --for Tiny --device " + Quote(device.path())).status, 0);
+  EXPECT_EQ(ReadFileBytes(notes).size(), notesBytes.size());
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " c --at 'Gen 1:3'").out, lookups[1].result);
+}
+
+// A Bible the commentary cannot go into is left as it was, and so are its notes.
+TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  std::string folder = device.File("My Documents/Bible");
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  ASSERT_EQ(library.Run("import Tiny --word-index --as Bible-Small --device " + Quote(device.path())).status, 0);
+  ASSERT_EQ(library.Run("import Tiny --tagged strongs --as Tagged --device " + Quote(device.path())).status, 0);
+  fs::copy_file(folder + "/Tiny.pdb", folder + "/MyNLT.pdb");
+  WriteFileBytes(folder + "/Broken.pdb", "not a database at all");
+  struct Case {
+    std::string bible, message;
+  };
+  const Case cases[] = {
+      {"Bible-Small", "Bible-Small.pdb cannot take a commentary: "},
+      {"Tagged", "Tagged.pdb cannot take a commentary: its words carry Strong's numbers"},
+      {"MyNLT", "MyNLT.pdb cannot take a commentary: the reader gives a Bible whose name holds \"NLT\""},
+      {"Broken", "Broken.pdb cannot take a commentary: it is shorter than a database header"},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FilesUnder(folder)) files[name] = ReadFileBytes(folder + "/" + name);
+    FullRun run = library.Run("import Comm --for " + c.bible + " --device " + Quote(device.path()));
+    EXPECT_EQ(run.status, 1) << c.bible;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("nothing was changed"), std::string::npos) << run.err;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : FilesUnder(folder)) after[name] = ReadFileBytes(folder + "/" + name);
+    EXPECT_TRUE(after == files) << c.bible;
+  }
+}
+
 TEST(SwordImport, ListsTheModulesItConverts) {
   SwordLibrary library(kVerses);
   FullRun run = library.Run("import --list");
@@ -183,7 +312,7 @@ TEST(SwordImport, ListsTheModulesItConverts) {
   EXPECT_NE(run.out.find("Bible (KJV)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Tiny test Bible"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Locked"), std::string::npos) << "a locked module is not offered: " << run.out;
-  EXPECT_EQ(run.out.find("Comm"), std::string::npos) << "a commentary is not offered: " << run.out;
+  EXPECT_NE(run.out.find("Comm             commentary (--for a Bible)"), std::string::npos) << run.out;
 }
 
 TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
@@ -196,7 +325,10 @@ TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
   const Case cases[] = {
       {"import NoSuchModule", "no SWORD module \"NoSuchModule\" is installed", 1},
       {"import Locked", "cannot be converted: it is encrypted", 1},
-      {"import Comm", "cannot be converted", 1},
+      {"import Comm", "Comm is a commentary: it is added to a Bible on the device (import Comm --for NAME)", 2},
+      {"import Comm --for Tiny", "there is no Bible Tiny.pdb in", 1},
+      {"import Tiny --for Tiny", "there is no Bible Tiny.pdb in", 1},
+      {"import Comm --for Tiny --as Other", "--for adds a commentary to a Bible and takes no other option", 2},
       {"import Tiny", "Genesis 1:1: no Windows-1252 character", 1},
       {"import Tiny --as ../Tiny", "is not a file name", 2},
       {"import Tiny --as TinyDict", "does not list a Bible whose name holds", 2},

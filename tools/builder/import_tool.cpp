@@ -27,6 +27,10 @@ const char kImportToolUsage[] =
     "      in the Bible folder; what was kept, dropped or changed is summed up. A Bible's footnotes and\n"
     "      cross-references are kept (not with --word-index or --tagged): marks in its text that open them in\n"
     "      the reader's lower panel, and the notes in NAME_Notes.pdb beside it. --no-notes leaves them out.\n"
+    "  vellicor-db import COMMENTARY --for NAME [--device DIR]\n"
+    "      Adds an installed SWORD commentary to the Bible NAME.pdb already in the device's Bible folder: a mark\n"
+    "      on the first verse of each passage it comments on, and its comment in NAME_Notes.pdb beside the\n"
+    "      Bible's own notes. Importing a commentary again replaces the one added before.\n"
     "  vellicor-db import --list\n"
     "      The installed SWORD modules that import converts.\n";
 
@@ -47,6 +51,7 @@ const char* KindText(SwordModuleKind kind) {
     case SwordModuleKind::kBible: return "Bible";
     case SwordModuleKind::kGreekDictionary: return "Strong's Greek dictionary";
     case SwordModuleKind::kHebrewDictionary: return "Strong's Hebrew dictionary";
+    case SwordModuleKind::kCommentary: return "commentary (--for a Bible)";
     case SwordModuleKind::kOther: break;
   }
   return "other";
@@ -216,7 +221,7 @@ void PrintErrors(const std::string& messages, std::ostream& err) {
 
 int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& builders, std::ostream& out,
                   std::ostream& err) {
-  std::string module, device, as, compression, reportPath;
+  std::string module, device, as, compression, reportPath, forBible;
   bool list = false, wordIndex = false, noNotes = false, deviceGiven = false, nameGiven = false, booksGiven = false,
        documentIdGiven = false, taggedGiven = false;
   std::vector<std::string> passOn;
@@ -237,6 +242,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
       else if (arg == "--as") as = value;
       else if (arg == "--compression") compression = value;
       else if (arg == "--report") reportPath = value;
+      else if (arg == "--for") forBible = value;
       else {
         nameGiven |= arg == "--name";
         booksGiven |= arg == "--books";
@@ -262,6 +268,12 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   if (as.size() > 4 && as.compare(as.size() - 4, 4, ".pdb") == 0) as.resize(as.size() - 4);
   std::string error;
   if (!as.empty() && !CheckFileName(as, &error)) return Problem(err, error);
+  if (forBible.size() > 4 && forBible.compare(forBible.size() - 4, 4, ".pdb") == 0) forBible.resize(forBible.size() - 4);
+  if (!forBible.empty() && !CheckFileName(forBible, &error)) return Problem(err, error);
+  if (!forBible.empty() && (wordIndex || !as.empty() || !compression.empty() || !reportPath.empty() ||
+                            !passOn.empty())) {
+    return Problem(err, "--for adds a commentary to a Bible and takes no other option but --device");
+  }
 
   // The device's Bible folder, made when missing.
   bool isDefault = false;
@@ -274,6 +286,9 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   ClearDeviceRoot();
   if (readOnly) return Fail(err, "the device folder \"" + root + "\" cannot be written");
 
+  if (!forBible.empty() && !std::filesystem::is_regular_file(bibleFolder + "/" + forBible + ".pdb")) {
+    return Fail(err, "there is no Bible " + forBible + ".pdb in " + bibleFolder + " to add a commentary to");
+  }
   std::string text;
   SwordModuleInfo info;
   {
@@ -284,6 +299,16 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
     }
   }
 
+  if (info.kind == SwordModuleKind::kCommentary || !forBible.empty()) {
+    if (info.kind != SwordModuleKind::kCommentary) {
+      return Problem(err, "--for adds a commentary to a Bible; " + info.name + " is not a commentary");
+    }
+    if (forBible.empty()) {
+      return Problem(err, info.name + " is a commentary: it is added to a Bible on the device (import " + info.name +
+                              " --for NAME)");
+    }
+    return builders.commentary(bibleFolder + "/" + forBible + ".pdb", info.name, info.abbreviation, text, out, err);
+  }
   bool bible = info.kind == SwordModuleKind::kBible;
   if (!bible && wordIndex) return Problem(err, "--word-index makes a Bible; " + info.name + " is a dictionary");
   if (!bible && compression == "palmdoc") return Problem(err, "a dictionary is compressed with zlib or not at all");
