@@ -301,7 +301,18 @@ std::string PlainText(std::string_view markup) {
         i = close == std::string_view::npos ? markup.size() : close + 7;
         continue;
       }
-      text += ' ';
+      // Elements that break the text leave a blank; words inside a line
+      // (references, emphasis) run on.
+      std::string_view element = tag.substr(tag[0] == '/' ? 1 : 0);
+      element = element.substr(0, element.find_first_of(" /\t\r\n"));
+      static const char* const kBreaking[] = {"div", "p", "lb", "br", "title", "l", "lg", "milestone", "chapter",
+                                              "verse", "list", "item", "head", "table", "row", "cell"};
+      for (const char* b : kBreaking) {
+        if (element == b) {
+          text += ' ';
+          break;
+        }
+      }
     } else if (c == '&') {
       size_t end = markup.find(';', i);
       std::string_view name = end == std::string_view::npos || end - i > 10 ? std::string_view()

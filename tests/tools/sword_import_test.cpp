@@ -35,7 +35,7 @@ struct Comment {
 
 const std::vector<Comment> kComments = {
     {"Gen 1:1", "Gen 1:1", "<hi type=\"bold\">Verse 1</hi> The <note type=\"x-n\">left out</note>beginning &amp; all."},
-    {"Gen 1:3", "Gen 1:5", "<div type=\"x-p\"/>Light\nfirst, &#8220;then&#8221; day."},
+    {"Gen 1:3", "Gen 1:5", "<div type=\"x-p\"/>Light<lb/>first, &#8220;<hi type=\"italic\">then</hi>&#8221;\nday."},
     {"Exod 1:1", "Exod 1:1", "A verse the Bible lacks."},
     {"John 3:16", "John 3:16", "Love <reference osisRef=\"Rom.5.8\">Rom 5:8</reference>."},
 };
@@ -246,7 +246,7 @@ TEST(SwordImport, AddsACommentaryToABibleAndItsNotes) {
   const Lookup lookups[] = {
       {"c", "Gen 1:1", "CMT on Gen 1:1: Verse 1 The beginning & all. (Gen 1:1 note c) \n"},
       {"c", "Gen 1:3", "CMT on Gen 1:3-5: Light first, \xE2\x80\x9Cthen\xE2\x80\x9D day. (Gen 1:3 note c) \n"},
-      {"c", "John 3:16", "CMT on Jn 3:16: Love Rom 5:8 . (Jn 3:16 note c) \n"},
+      {"c", "John 3:16", "CMT on Jn 3:16: Love Rom 5:8. (Jn 3:16 note c) \n"},
       {"1", "Gen 1:2", "Or, a waste (Gen 1:2 note 1) \n"},
       {"1", "John 3:16", "Rom 5:8 (Jn 3:16 note 1) \n"},
   };
