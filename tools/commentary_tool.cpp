@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "reader/db/text_db.h"
 #include "reader/refs/verse_ref.h"
 #include "tools/builder/book_names.h"
@@ -443,6 +444,14 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
     return 1;
   };
   std::string name = std::filesystem::path(biblePath).filename().string();
+  std::string notesPath = biblePath.substr(0, biblePath.size() - 4) + "_Notes.pdb";
+  // Both files stay locked from their reading to their replacing: no other
+  // writer's change is lost in between.
+  HostFileLock bibleLock, notesLock;
+  std::string why;
+  if (!bibleLock.Acquire(biblePath, 10000, &why) || !notesLock.Acquire(notesPath, 10000, &why)) {
+    return fail("cannot lock " + name + " and its notes: " + why + "; nothing was changed");
+  }
   std::string bibleBytes;
   if (!ReadWholeFile(biblePath, &bibleBytes)) return fail("cannot read the Bible " + biblePath);
   BibleText bible;
@@ -457,7 +466,6 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
                   std::string(ruled) + "\" companions of its own, never its notes; nothing was changed");
     }
   }
-  std::string notesPath = biblePath.substr(0, biblePath.size() - 4) + "_Notes.pdb";
   std::string oldNotesBytes;
   std::vector<NoteSource> own;
   std::vector<std::pair<std::string, std::string>> oldEntries;  // with an earlier commentary's
@@ -568,7 +576,6 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
   // with the commentary's marks and comments.
   BibleText check;
   std::vector<NoteSource> checkNotes;
-  std::string why;
   if (!ReadBibleText(newBible, &check, &why) || check.stream != stream ||
       WithoutMarks(check.stream) != WithoutMarks(bible.stream)) {
     return fail(name + " rebuilt does not read back as its text" + (why.empty() ? "" : " (" + why + ")") +
@@ -587,8 +594,9 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
   if (!WriteFileAtomically(notesPath, notesBytes, &error)) return fail(error + "; nothing was changed");
   if (!WriteFileAtomically(biblePath, newBible, &error)) {
     std::string undo;
+    std::error_code ec;
     if (hadNotes) WriteFileAtomically(notesPath, oldNotesBytes, &undo);
-    else RemoveFileIfPresent(notesPath, &undo);
+    else std::filesystem::remove(notesPath, ec);
     return fail(error + "; nothing was changed");
   }
   out << module << " -> " << biblePath << "\n"
