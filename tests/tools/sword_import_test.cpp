@@ -272,6 +272,36 @@ TEST(SwordImport, AddsACommentaryToABibleAndItsNotes) {
   EXPECT_EQ(RunTool("lookup " + Quote(notes) + " c --at 'Gen 1:3'").out, lookups[1].result);
 }
 
+// Bibles compressed with PalmDoc, of version 10 (text from record 5 on) and
+// cut into small records take a commentary too: their other header fields
+// stay as they were.
+TEST(SwordImport, ACommentaryGoesIntoBiblesOfEveryLineFormat) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  const char* forms[] = {"--compression palmdoc", "--version 10", "--record-size 200"};
+  for (const char* form : forms) {
+    ASSERT_EQ(library.Run("import Tiny --as Form " + std::string(form) + " --device " + Quote(device.path())).status, 0)
+        << form;
+    std::string bible = device.File("My Documents/Bible/Form.pdb");
+    std::string infoBefore = "\n" + RunTool("info " + Quote(bible)).out;
+    FullRun run = library.Run("import Comm --for Form --device " + Quote(device.path()));
+    ASSERT_EQ(run.status, 0) << form << "\n" << run.err;
+    EXPECT_NE(Show(bible, "Gen 1:3").find("<ncc>"), std::string::npos) << form;
+    EXPECT_NE(Show(bible, "John 3:16").find("begotten Son."), std::string::npos) << form;
+    EXPECT_EQ(RunTool("lookup " + Quote(device.File("My Documents/Bible/Form_Notes.pdb")) + " c --at 'John 3:16'").out,
+              "CMT on Jn 3:16: Love Rom 5:8. (Jn 3:16 note c) \n")
+        << form;
+    std::string infoAfter = "\n" + RunTool("info " + Quote(bible)).out;
+    for (const char* field : {"compression=", "dbVersion=", "documentId=", "recordTextSize=", "name=", "firstBook=",
+                              "lastBook=", "indexEntries=", "creationDate=", "type="}) {
+      size_t at = infoBefore.find(std::string("\n") + field);
+      ASSERT_NE(at, std::string::npos) << field << "\n" << infoBefore;
+      std::string line = infoBefore.substr(at, infoBefore.find('\n', at + 1) - at + 1);
+      EXPECT_NE(infoAfter.find(line), std::string::npos) << form << ": " << line;
+    }
+  }
+}
+
 // A Bible the commentary cannot go into is left as it was, and so are its notes.
 TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
   SwordLibrary library(kVerses);
