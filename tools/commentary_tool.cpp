@@ -560,7 +560,7 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
   }
   NotesOptions notesOptions;
   notesOptions.recordTextSize = kNotesRecordTextSize;
-  notesOptions.pdb.name = shortName + "_Notes";
+  notesOptions.pdb.name = Utf8ToCp1252(shortName + "_Notes");
   notesOptions.pdb.creationTime = notesOptions.pdb.modificationTime = PalmTimeNow();
   std::string notesBytes, newBible;
   CompanionResult built;

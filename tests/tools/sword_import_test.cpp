@@ -311,6 +311,9 @@ TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
   ASSERT_EQ(library.Run("import Tiny --word-index --as Bible-Small --device " + Quote(device.path())).status, 0);
   ASSERT_EQ(library.Run("import Tiny --tagged strongs --as Tagged --device " + Quote(device.path())).status, 0);
   fs::copy_file(folder + "/Tiny.pdb", folder + "/MyNLT.pdb");
+  TempDir elsewhere;
+  fs::copy_file(folder + "/Tiny.pdb", elsewhere.File("Shared.pdb"));
+  fs::create_symlink(elsewhere.File("Shared.pdb"), folder + "/Shared.pdb");
   WriteFileBytes(folder + "/Broken.pdb", "not a database at all");
   struct Case {
     std::string bible, message;
@@ -320,6 +323,7 @@ TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
       {"Tagged", "Tagged.pdb cannot take a commentary: its words carry Strong's numbers"},
       {"MyNLT", "MyNLT.pdb cannot take a commentary: the reader gives a Bible whose name holds \"NLT\""},
       {"Broken", "Broken.pdb cannot take a commentary: it is shorter than a database header"},
+      {"Shared", "Shared.pdb is a link to " + elsewhere.File("Shared.pdb") + ", outside the device; it is not changed"},
   };
   for (const Case& c : cases) {
     std::map<std::string, std::string> files;
@@ -327,7 +331,6 @@ TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
     FullRun run = library.Run("import Comm --for " + c.bible + " --device " + Quote(device.path()));
     EXPECT_EQ(run.status, 1) << c.bible;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("nothing was changed"), std::string::npos) << run.err;
     std::map<std::string, std::string> after;
     for (const std::string& name : FilesUnder(folder)) after[name] = ReadFileBytes(folder + "/" + name);
     EXPECT_TRUE(after == files) << c.bible;

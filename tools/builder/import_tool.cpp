@@ -307,6 +307,16 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
       return Problem(err, info.name + " is a commentary: it is added to a Bible on the device (import " + info.name +
                               " --for NAME)");
     }
+    // A Bible (or its notes) linked in from outside the device is read there,
+    // never written through.
+    std::error_code ec;
+    std::string inside = std::filesystem::weakly_canonical(root, ec).string() + "/";
+    for (const std::string& file : {forBible + ".pdb", forBible + "_Notes.pdb"}) {
+      std::string target = std::filesystem::weakly_canonical(bibleFolder + "/" + file, ec).string();
+      if (ec || target.compare(0, inside.size(), inside) != 0) {
+        return Fail(err, file + " is a link to " + target + ", outside the device; it is not changed");
+      }
+    }
     return builders.commentary(bibleFolder + "/" + forBible + ".pdb", info.name, info.abbreviation, text, out, err);
   }
   bool bible = info.kind == SwordModuleKind::kBible;
