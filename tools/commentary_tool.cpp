@@ -375,9 +375,15 @@ std::string NoteTextForCodePage(const std::string& utf8, bool* transliterated, i
   *transliterated = HasGreekLetters(text) || HasHebrewLetters(text);
   if (*transliterated) text = TransliterateOriginal(text, false);
   std::string guarded;
+  guarded.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     size_t length = 1;
     unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80 && lead != '<' && lead != '>') {  // the code page's own
+      guarded += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
     if (lead >= 0xF0) length = 4;
     else if (lead >= 0xE0) length = 3;
     else if (lead >= 0xC0) length = 2;
