@@ -16,6 +16,7 @@
 #include <rawcom.h>
 #include <rawtext.h>
 #include <versekey.h>
+#include <zlib.h>
 
 namespace {
 
@@ -61,6 +62,64 @@ class SwordLibrary {
     fs::create_directories(comm);
     sword::RawCom::createModule(comm.c_str());
     sword::RawCom commentary(comm.c_str());
+    Fill(commentary);
+    // "Mis": a compressed commentary whose conf names the driver of 4-byte
+    // entry sizes (zCom4) while its index holds 2-byte ones (zCom), as
+    // Debian's MHCC does.
+    WriteFileBytes(root_.File("mods.d/mis.conf"),
+                   "[Mis]\nDataPath=./modules/comments/zcom/mis/\nModDrv=zCom4\nBlockType=BOOK\n"
+                   "CompressType=ZIP\nDescription=Misdriven\nAbbreviation=MIS\n");
+    std::string mis = root_.path() + "/modules/comments/zcom/mis/";
+    fs::create_directories(mis);
+    WriteZComModule(mis);
+    sword::RawText::createModule(data.c_str());
+    sword::RawText module(data.c_str());
+    sword::VerseKey key;
+    for (const auto& [ref, text] : verses) {
+      key.setText(ref.c_str());
+      module.setKey(key);
+      module.setEntry(text.c_str());
+    }
+  }
+
+  // Writes kComments as a zCom module by hand (libsword writes none): per
+  // testament an index of 10-byte entries (block, offset, 2-byte size; a
+  // linked verse repeats its passage's entry), one zlib block and its entry.
+  static void WriteZComModule(const std::string& dir) {
+    auto put = [](std::string& bytes, size_t at, uint32_t value, int width) {
+      for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    for (int testament : {1, 2}) {
+      sword::VerseKey end(testament == 1 ? "Mal 4:6" : "Rev 22:21");
+      std::string index((static_cast<size_t>(end.getTestamentIndex()) + 1) * 10, '\0'), block;
+      for (const Comment& c : kComments) {
+        sword::VerseKey first(c.first.c_str()), last(c.last.c_str());
+        if (first.getTestament() != testament) continue;
+        uint32_t offset = static_cast<uint32_t>(block.size());
+        block += c.text;
+        for (sword::VerseKey k(first);; k.increment()) {
+          size_t at = static_cast<size_t>(k.getTestamentIndex()) * 10;
+          put(index, at + 4, offset, 4);
+          put(index, at + 8, static_cast<uint32_t>(c.text.size()), 2);
+          if (!(k < last)) break;
+        }
+      }
+      uLongf packedSize = compressBound(block.size());
+      std::string packed(packedSize, '\0');
+      compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(block.data()),
+               block.size());
+      packed.resize(packedSize);
+      std::string blocks(12, '\0');
+      put(blocks, 4, static_cast<uint32_t>(packed.size()), 4);
+      put(blocks, 8, static_cast<uint32_t>(block.size()), 4);
+      std::string prefix = dir + (testament == 1 ? "ot" : "nt");
+      WriteFileBytes(prefix + ".bzv", index);
+      WriteFileBytes(prefix + ".bzs", blocks);
+      WriteFileBytes(prefix + ".bzz", packed);
+    }
+  }
+
+  static void Fill(sword::SWModule& commentary) {
     for (const Comment& c : kComments) {
       sword::VerseKey first(c.first.c_str()), last(c.last.c_str());
       commentary.setKey(first);
@@ -70,14 +129,6 @@ class SwordLibrary {
         commentary.setKey(linked);
         commentary.linkEntry(&first);
       }
-    }
-    sword::RawText::createModule(data.c_str());
-    sword::RawText module(data.c_str());
-    sword::VerseKey key;
-    for (const auto& [ref, text] : verses) {
-      key.setText(ref.c_str());
-      module.setKey(key);
-      module.setEntry(text.c_str());
     }
   }
 
@@ -270,6 +321,24 @@ TEST(SwordImport, AddsACommentaryToABibleAndItsNotes) {
   ASSERT_EQ(library.Run("import Comm --for Tiny --device " + Quote(device.path())).status, 0);
   EXPECT_EQ(ReadFileBytes(notes).size(), notesBytes.size());
   EXPECT_EQ(RunTool("lookup " + Quote(notes) + " c --at 'Gen 1:3'").out, lookups[1].result);
+}
+
+// A module whose conf names the wrong zCom driver is read with the right one:
+// each comment at its own verse; the empty entries around them (which start
+// where a comment does) are not taken as linked to it.
+TEST(SwordImport, ACommentaryWhoseConfNamesTheWrongDriverIsReadRight) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  FullRun run = library.Run("import Mis --for Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 verses marked with a comment"), std::string::npos) << run.out;
+  std::string notes = Quote(device.File("My Documents/Bible/Tiny_Notes.pdb"));
+  EXPECT_EQ(RunTool("lookup " + notes + " c --at 'Gen 1:1'").out,
+            "MIS on Gen 1:1: Verse 1 The beginning & all. (Gen 1:1 note c) \n");
+  EXPECT_EQ(RunTool("lookup " + notes + " c --at 'Gen 1:3'").out,
+            "MIS on Gen 1:3-5: Light first, \xE2\x80\x9Cthen\xE2\x80\x9D day. (Gen 1:3 note c) \n");
+  EXPECT_EQ(RunTool("lookup " + notes + " c --at 'John 3:16'").out, "MIS on Jn 3:16: Love Rom 5:8. (Jn 3:16 note c) \n");
 }
 
 // Bibles compressed with PalmDoc, of version 10 (text from record 5 on) and

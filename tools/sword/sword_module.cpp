@@ -180,15 +180,18 @@ bool ExportCommentary(sword::SWModule* module, std::string* text, SwordModuleInf
   };
   for (*module = sword::TOP; !module->popError(); (*module)++) {
     if (verseKey->getChapter() < 1 || verseKey->getVerse() < 1) continue;
-    bool linked = last && firstTestament == verseKey->getTestament() && firstBook == verseKey->getBook() &&
-                  module->isLinked(last.get(), verseKey);
+    // An empty entry starts where its neighbour does, and counts as linked
+    // to it: only entries with text are.
+    std::string entry = module->getRawEntry();
+    bool linked = last && !entry.empty() && entry == raw && firstTestament == verseKey->getTestament() &&
+                  firstBook == verseKey->getBook() && module->isLinked(last.get(), verseKey);
     if (!linked) {
       close();
       firstName = verseKey->getText();
       firstTestament = verseKey->getTestament();
       firstBook = verseKey->getBook();
       firstChapter = verseKey->getChapter();
-      raw = module->getRawEntry();
+      raw = std::move(entry);
     }
     last = std::make_unique<sword::VerseKey>(*verseKey);
     lastChapter = verseKey->getChapter();
