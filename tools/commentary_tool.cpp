@@ -81,7 +81,8 @@ struct BibleText {
   int compression = 0;
   int recordTextSize = 0;
   int fileNumber = 1;
-  std::string stream;  // as stored: the character map's codes stay
+  std::string stream;  // the character map undone
+  std::vector<CharMapPair> charMap;
 };
 
 bool ReadBibleText(const std::string& bytes, BibleText* bible, std::string* error) {
@@ -140,6 +141,16 @@ bool ReadBibleText(const std::string& bytes, BibleText* bible, std::string* erro
     }
     bible->stream.append(buffer.data(), length);
   }
+  // The character map stores some bytes of the text as codes 14-30.
+  size_t mapSize = std::min<size_t>(U16(h, 684), 32);
+  char fromCode[256];
+  for (int i = 0; i < 256; ++i) fromCode[i] = static_cast<char>(i);
+  for (size_t k = 0; k < mapSize; ++k) {
+    CharMapPair pair{static_cast<uint8_t>(h[688 + k]), static_cast<uint8_t>(h[720 + k])};
+    bible->charMap.push_back(pair);
+    fromCode[pair.code] = static_cast<char>(pair.text);
+  }
+  for (char& c : bible->stream) c = fromCode[static_cast<uint8_t>(c)];
   if (bible->stream.compare(0, 3, "bb ") != 0) {
     *error = "its text does not start with a chapter line: it is not a line-format Bible text";
     return false;
@@ -155,7 +166,8 @@ bool ReadBibleText(const std::string& bytes, BibleText* bible, std::string* erro
 
 struct Line {
   size_t start, end;  // end: the line feed's position (or the stream's end)
-  int book, chapter, verse;  // verse 0: a chapter line
+  int book, chapter, verse;  // verse 0: no verse line
+  bool chapterLine;
 };
 
 std::vector<Line> SplitLines(const std::string& stream) {
@@ -163,8 +175,9 @@ std::vector<Line> SplitLines(const std::string& stream) {
   int book = 0, chapter = 0;
   for (size_t pos = 0; pos < stream.size();) {
     size_t end = std::min(stream.find('\n', pos), stream.size());
-    Line line{pos, end, book, chapter, 0};
+    Line line{pos, end, book, chapter, 0, false};
     if (stream.compare(pos, 3, "bb ") == 0 && end - pos >= 8) {
+      line.chapterLine = true;
       line.book = book = std::atoi(stream.substr(pos + 3, 2).c_str());
       line.chapter = chapter = std::atoi(stream.substr(pos + 5, end - pos - 5).c_str());
     } else {
@@ -188,14 +201,19 @@ bool RebuildBible(const BibleText& bible, const std::string& stream, std::string
   if (!CutIntoRecords(stream, static_cast<size_t>(bible.recordTextSize), &starts, error)) return false;
   std::vector<ChapterStart> chapters;
   for (const Line& l : SplitLines(stream)) {
-    if (l.verse == 0) chapters.push_back({l.book, l.chapter, l.start});
+    if (l.chapterLine) chapters.push_back({l.book, l.chapter, l.start});
   }
+  std::string stored = stream;
+  char toCode[256];
+  for (int i = 0; i < 256; ++i) toCode[i] = static_cast<char>(i);
+  for (const CharMapPair& p : bible.charMap) toCode[p.text] = static_cast<char>(p.code);
+  for (char& c : stored) c = toCode[static_cast<uint8_t>(c)];
   std::vector<ChapterIndexEntry> index;
   if (!BuildChapterIndex(chapters, starts, bible.firstTextRecord, bible.fileNumber, &index, error)) return false;
   std::vector<std::string> records(bible.pdb.records.begin(), bible.pdb.records.begin() + bible.firstTextRecord);
   for (size_t k = 0; k < starts.size(); ++k) {
     size_t end = k + 1 < starts.size() ? starts[k + 1] : stream.size();
-    std::string_view part = std::string_view(stream).substr(starts[k], end - starts[k]);
+    std::string_view part = std::string_view(stored).substr(starts[k], end - starts[k]);
     std::string packed;
     if (bible.compression == 2) packed = PalmDocCompress(part);
     else if (!ZlibCompressRecord(part, &packed)) {

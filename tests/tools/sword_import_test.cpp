@@ -347,7 +347,8 @@ TEST(SwordImport, ACommentaryWhoseConfNamesTheWrongDriverIsReadRight) {
 TEST(SwordImport, ACommentaryGoesIntoBiblesOfEveryLineFormat) {
   SwordLibrary library(kVerses);
   TempDir device;
-  const char* forms[] = {"--compression palmdoc", "--version 10", "--record-size 200"};
+  const char* forms[] = {"--compression palmdoc", "--version 10", "--record-size 200",
+                         "--charmap 'b=14,1=15,<=16,n=17,c=18'"};  // the marks' own characters too
   for (const char* form : forms) {
     ASSERT_EQ(library.Run("import Tiny --as Form " + std::string(form) + " --device " + Quote(device.path())).status, 0)
         << form;
