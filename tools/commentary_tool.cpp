@@ -1,7 +1,10 @@
 #include "tools/commentary_tool.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -28,6 +31,7 @@ constexpr size_t kCommentaryMarkSize = sizeof kCommentaryMark - 1;
 // A comment longer than this is cut at a blank: with the reference after it,
 // a note has to fit the reader's 16382-byte panel text.
 constexpr size_t kLongestComment = 12000;
+constexpr size_t kLongestJoinedComments = 14000;
 constexpr int kNotesRecordTextSize = 16000;
 constexpr size_t kRecordCapacity = 16380;
 
@@ -132,8 +136,8 @@ bool ReadBibleText(const std::string& bytes, BibleText* bible, std::string* erro
       if (!PalmDocDecompress(in, packed.size(), buffer.data(), kRecordCapacity, &length)) length = SIZE_MAX;
     } else {
       std::fill(buffer.begin(), buffer.end(), '\0');
-      if (InflateRecord(in, packed.size(), buffer.data(), kRecordCapacity)) length = strnlen(buffer.data(), kRecordCapacity);
-      else length = SIZE_MAX;
+      bool inflated = InflateRecord(in, packed.size(), buffer.data(), kRecordCapacity);
+      length = inflated ? strnlen(buffer.data(), kRecordCapacity) : SIZE_MAX;
     }
     if (length == SIZE_MAX || length == 0) {
       *error = "its text record " + std::to_string(r) + " cannot be read";
@@ -165,7 +169,7 @@ bool ReadBibleText(const std::string& bytes, BibleText* bible, std::string* erro
 }
 
 struct Line {
-  size_t start, end;  // end: the line feed's position (or the stream's end)
+  size_t start, end;         // end: the line feed's position (or the stream's end)
   int book, chapter, verse;  // verse 0: no verse line
   bool chapterLine;
 };
@@ -215,8 +219,9 @@ bool RebuildBible(const BibleText& bible, const std::string& stream, std::string
     size_t end = k + 1 < starts.size() ? starts[k + 1] : stream.size();
     std::string_view part = std::string_view(stored).substr(starts[k], end - starts[k]);
     std::string packed;
-    if (bible.compression == 2) packed = PalmDocCompress(part);
-    else if (!ZlibCompressRecord(part, &packed)) {
+    if (bible.compression == 2) {
+      packed = PalmDocCompress(part);
+    } else if (!ZlibCompressRecord(part, &packed)) {
       *error = "zlib failed";
       return false;
     }
@@ -274,7 +279,8 @@ bool ReadNotes(const std::string& bytes, std::vector<NoteSource>* notes, std::st
         *error = "an entry of its record " + std::to_string(r) + " has no end";
         return false;
       }
-      notes->push_back({text.substr(keyStart, keyEnd - keyStart), Cp1252ToUtf8(text.substr(keyEnd + 2, end - keyEnd - 2)),
+      notes->push_back({text.substr(keyStart, keyEnd - keyStart),
+                        Cp1252ToUtf8(text.substr(keyEnd + 2, end - keyEnd - 2)),
                         text.substr(keyStart, keyEnd - keyStart)});
       at = end;
     }
@@ -315,6 +321,7 @@ std::string PlainText(std::string_view markup) {
       if (end == std::string_view::npos) break;
       std::string_view tag = markup.substr(i + 1, end - i - 1);
       i = end + 1;
+      if (tag.empty()) continue;
       if (tag.substr(0, 4) == "note" && (tag.size() == 4 || tag[4] == ' ') && tag.back() != '/') {
         size_t close = markup.find("</note>", i);
         i = close == std::string_view::npos ? markup.size() : close + 7;
@@ -324,8 +331,8 @@ std::string PlainText(std::string_view markup) {
       // (references, emphasis) run on.
       std::string_view element = tag.substr(tag[0] == '/' ? 1 : 0);
       element = element.substr(0, element.find_first_of(" /\t\r\n"));
-      static const char* const kBreaking[] = {"div", "p", "lb", "br", "title", "l", "lg", "milestone", "chapter",
-                                              "verse", "list", "item", "head", "table", "row", "cell"};
+      static const char* const kBreaking[] = {"div",     "p",     "lb",   "br",   "title", "l",     "lg",  "milestone",
+                                              "chapter", "verse", "list", "item", "head",  "table", "row", "cell"};
       for (const char* b : kBreaking) {
         if (element == b) {
           text += ' ';
@@ -334,18 +341,25 @@ std::string PlainText(std::string_view markup) {
       }
     } else if (c == '&') {
       size_t end = markup.find(';', i);
-      std::string_view name = end == std::string_view::npos || end - i > 10 ? std::string_view()
-                                                                              : markup.substr(i + 1, end - i - 1);
+      std::string_view name =
+          end == std::string_view::npos || end - i > 10 ? std::string_view() : markup.substr(i + 1, end - i - 1);
       uint32_t code = 0;
-      if (name == "amp") code = '&';
-      else if (name == "lt") code = '<';
-      else if (name == "gt") code = '>';
-      else if (name == "quot") code = '"';
-      else if (name == "apos") code = '\'';
-      else if (name == "nbsp") code = ' ';
+      if (name == "amp")
+        code = '&';
+      else if (name == "lt")
+        code = '<';
+      else if (name == "gt")
+        code = '>';
+      else if (name == "quot")
+        code = '"';
+      else if (name == "apos")
+        code = '\'';
+      else if (name == "nbsp")
+        code = ' ';
       else if (name.size() > 1 && name[0] == '#') {
         bool hex = name[1] == 'x' || name[1] == 'X';
-        code = static_cast<uint32_t>(std::strtoul(std::string(name.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10));
+        code =
+            static_cast<uint32_t>(std::strtoul(std::string(name.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10));
       }
       if (code) {
         AppendCodePoint(code, &text);
@@ -369,10 +383,12 @@ std::string PlainText(std::string_view markup) {
 }
 
 std::string RangeText(const CommentaryEntry& e) {
-  std::string text = std::string(GetBookShortName(e.book)) + " " + std::to_string(e.chapter) + ":" +
-                     std::to_string(e.verse);
-  if (e.lastChapter != e.chapter) text += "-" + std::to_string(e.lastChapter) + ":" + std::to_string(e.lastVerse);
-  else if (e.lastVerse != e.verse) text += "-" + std::to_string(e.lastVerse);
+  std::string text =
+      std::string(GetBookShortName(e.book)) + " " + std::to_string(e.chapter) + ":" + std::to_string(e.verse);
+  if (e.lastChapter != e.chapter)
+    text += "-" + std::to_string(e.lastChapter) + ":" + std::to_string(e.lastVerse);
+  else if (e.lastVerse != e.verse)
+    text += "-" + std::to_string(e.lastVerse);
   return text;
 }
 
@@ -402,16 +418,23 @@ std::string NoteTextForCodePage(const std::string& utf8, bool* transliterated, i
       ++i;
       continue;
     }
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     std::string one = text.substr(i, length), encoded, missing;
     int replaced = 0;
     i += length;
-    if (one == "<") guarded += "\xE2\x80\xB9";
-    else if (one == ">") guarded += "\xE2\x80\xBA";
-    else if (EncodeCp1252(one, &encoded, &replaced, &missing)) guarded += one;
-    else ++*dropped;
+    if (one == "<")
+      guarded += "\xE2\x80\xB9";
+    else if (one == ">")
+      guarded += "\xE2\x80\xBA";
+    else if (EncodeCp1252(one, &encoded, &replaced, &missing))
+      guarded += one;
+    else
+      ++*dropped;
   }
   return guarded;
 }
@@ -423,7 +446,9 @@ std::vector<CommentaryEntry> ReadCommentaryExport(std::string_view text, int* sk
     size_t next = text.find("\n$$$", keyEnd);
     std::string key(text.substr(at + 3, keyEnd - at - 3));
     std::string_view body =
-        keyEnd >= text.size() ? std::string_view() : text.substr(keyEnd + 1, (next == std::string_view::npos ? text.size() : next) - keyEnd - 1);
+        keyEnd >= text.size()
+            ? std::string_view()
+            : text.substr(keyEnd + 1, (next == std::string_view::npos ? text.size() : next) - keyEnd - 1);
     at = next == std::string_view::npos ? next : next + 1;
     // "Book C:V", "Book C:V-V2" or "Book C:V-C2:V2"
     CommentaryEntry e;
@@ -535,6 +560,10 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
     std::string comment = NoteTextForCodePage(abbreviation + " on " + RangeText(e) + ": " + body, &greek, &dropped);
     transliterated += greek;
     std::string& slot = comments[at];
+    if (!slot.empty() && slot.size() + 1 + comment.size() > kLongestJoinedComments) {
+      ++shortened;  // it would not fit the panel beside the one there
+      continue;
+    }
     slot += (slot.empty() ? "" : " ") + comment;
   }
   if (comments.empty()) return fail(module + " comments on no verse of " + name + "; nothing was changed");
@@ -573,7 +602,8 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
     int droppedToo = 0;
     for (const NoteSource& n : notes) {
       // As read back: the text in the code page and out again.
-      newEntries.push_back({n.key, Cp1252ToUtf8(Utf8ToCp1252(NoteTextForCodePage(n.text, &transliteratedToo, &droppedToo)))});
+      newEntries.push_back(
+          {n.key, Cp1252ToUtf8(Utf8ToCp1252(NoteTextForCodePage(n.text, &transliteratedToo, &droppedToo)))});
     }
     std::sort(newEntries.begin(), newEntries.end());
     std::sort(oldEntries.begin(), oldEntries.end());
@@ -619,8 +649,10 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
   if (!WriteFileAtomically(biblePath, newBible, &error)) {
     std::string undo;
     std::error_code ec;
-    if (hadNotes) WriteFileAtomically(notesPath, oldNotesBytes, &undo);
-    else std::filesystem::remove(notesPath, ec);
+    if (hadNotes)
+      WriteFileAtomically(notesPath, oldNotesBytes, &undo);
+    else
+      std::filesystem::remove(notesPath, ec);
     return fail(error + "; nothing was changed");
   }
   out << module << " -> " << biblePath << "\n"
@@ -628,9 +660,13 @@ int AddCommentaryToBible(const std::string& biblePath, const std::string& module
   if (!own.empty()) out << "  " << own.size() << " notes of the Bible's own kept\n";
   if (notInBible) out << "  " << notInBible << " comments on verses the Bible does not hold, left out\n";
   if (skipped) out << "  " << skipped << " entries of no verse or without text, left out\n";
-  if (shortened) out << "  " << shortened << " comments longer than " << kLongestComment << " bytes, shortened\n";
+  if (shortened) {
+    out << "  " << shortened << " comments longer than " << kLongestComment
+        << " bytes shortened, or left out beside another on the same verse\n";
+  }
   if (tooLong) out << "  " << tooLong << " verses too long for a mark, their comments left out\n";
-  if (transliterated) out << "  " << transliterated << " comments with Greek or Hebrew words, written in Latin letters\n";
+  if (transliterated)
+    out << "  " << transliterated << " comments with Greek or Hebrew words, written in Latin letters\n";
   if (dropped) out << "  " << dropped << " characters of comments dropped (not in the code page)\n";
   return 0;
 }
