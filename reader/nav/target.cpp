@@ -5,6 +5,7 @@
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
 #include "reader/db/text_db.h"
+#include "reader/db/verse_window.h"
 #include "reader/refs/verse_ref.h"
 
 namespace {
@@ -115,6 +116,22 @@ void ShownFromLabel(const char* label) {
   s.ShownBook = labelScratch.book;
   s.ShownChapter = labelScratch.chapter;
   s.ShownVerse = labelScratch.verse;
+}
+
+VerseRef SlotReference(const VerseSlot& slot) {
+  ReaderState& s = readerState;
+  const int32_t book = s.ShownBook, chapter = s.ShownChapter, verse = s.ShownVerse;
+  if (slot.book > 0) {
+    s.ShownBook = slot.book;
+    s.ShownChapter = slot.chapter;
+    if (slot.verse > 0) s.ShownVerse = slot.verse;
+  }
+  ShownFromLabel(slot.text);
+  VerseRef ref(s.ShownBook, s.ShownChapter, s.ShownVerse);
+  s.ShownBook = book;
+  s.ShownChapter = chapter;
+  s.ShownVerse = verse;
+  return ref;
 }
 
 void ResetTargetHelpers() {

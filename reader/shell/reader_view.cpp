@@ -33,17 +33,12 @@ namespace {
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
 
-// ShownRef follows the window's top line: its place in the text stream gives
-// book and chapter (a verse line's label names only its verse), the label the
-// rest.
+// ShownRef follows the window's top line.
 void ShownFromTopSlot() {
-  const VerseSlot& top = verseWindow.slots[0];
-  if (top.book > 0) {
-    readerState.ShownBook = top.book;
-    readerState.ShownChapter = top.chapter;
-    if (top.verse > 0) readerState.ShownVerse = top.verse;
-  }
-  ShownFromLabel(top.text);
+  const VerseRef top = SlotReference(verseWindow.slots[0]);
+  readerState.ShownBook = top.book;
+  readerState.ShownChapter = top.chapter;
+  readerState.ShownVerse = top.verse;
 }
 
 std::wstring LocationText() {

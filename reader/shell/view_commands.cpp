@@ -425,25 +425,6 @@ bool CReaderView::GoToTypedReference(const std::wstring& typed) {
 
 namespace {
 
-// The reference of a slot as the window labels it: its place in the text
-// stream, then its own label ("C:V" at a word-index chapter's start, a verse
-// tag, a verse number), read as the location bar's is.
-VerseRef SlotReference(const VerseSlot& slot) {
-  ReaderState& s = readerState;
-  const int32_t book = s.ShownBook, chapter = s.ShownChapter, verse = s.ShownVerse;
-  if (slot.book > 0) {
-    s.ShownBook = slot.book;
-    s.ShownChapter = slot.chapter;
-    if (slot.verse > 0) s.ShownVerse = slot.verse;
-  }
-  ShownFromLabel(slot.text);
-  VerseRef ref(s.ShownBook, s.ShownChapter, s.ShownVerse);
-  s.ShownBook = book;
-  s.ShownChapter = chapter;
-  s.ShownVerse = verse;
-  return ref;
-}
-
 // The slot that shows the composed text's character at offset; past the
 // window's verses (the end-of-text notice), the last verse shown.
 int SlotAtOffset(int offset) {
