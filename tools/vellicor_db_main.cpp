@@ -32,6 +32,7 @@
 #include "reader/search/search_engine.h"
 #include "tools/builder/book_names.h"
 #include "tools/builder/companion_tool.h"
+#include "tools/builder/companion_writer.h"
 #include "tools/builder/import_tool.h"
 #include "tools/builder/pdb_inspect.h"
 #include "tools/builder/source_import.h"
@@ -39,6 +40,7 @@
 #include "tools/builder/text_db_writer.h"
 #include "tools/builder/tool_files.h"
 #include "tools/builder/word_index_writer.h"
+#include "tools/commentary_tool.h"
 #include "tools/script_tool.h"
 
 namespace {
@@ -51,12 +53,15 @@ const char kUsage[] =
     "      [--tagged strongs|greek|hebrew]  (Strong's tags DocumentId 12, Greek parse tags 16, Hebrew 22)\n"
     "      An empty source verse is written as \"\xE2\x80\x94\" (or the --empty-verse TEXT); \"<\" and \">\" of an\n"
     "      untagged source as \"\xE2\x80\xB9\" and \"\xE2\x80\xBA\". Both are counted in the report.\n"
+    "      [--notes NOTES.pdb]  the notes of an imp source are kept: marks in the text, which the reader\n"
+    "      shows as \"*\" and opens in its lower panel, and the notes in NOTES.pdb (name it OUT_Notes.pdb).\n"
     "  vellicor-db lookup COMPANION.pdb KEY [--at REFERENCE]\n"
     "  vellicor-db build-words SOURCE OUT.pdb [--no-labels] [--document-id N] [--record-size N]\n"
     "      [--format imp|lines] [--name NAME] [--books FIRST-LAST] [--empty-verse TEXT]\n"
     "  vellicor-db info FILE.pdb\n"
     "      The container and header fields; for a Bible also each companion the reader consults for it\n"
-    "      (\"companion=NasbGreekDict dictionary present\", \"... missing (looked for PATH)\"), or \"companion=none\".\n"
+    "      (\"companion=NasbGreekDict dictionary present\", \"... missing (looked for PATH)\"), or \"companion=none\";\n"
+    "      a Bible of no known name its own notes (\"companion=NAME_Notes notes present\").\n"
     "  vellicor-db morph TAG                     (a Greek parse tag, e.g. \"V-3SPAI,lego\")\n"
     "  vellicor-db show FILE.pdb REFERENCE [--strongs] [--tags]\n"
     "  vellicor-db search FILE.pdb \"TEXT\" [--mode N] [--range A-B]\n"
@@ -184,7 +189,7 @@ struct ImportedSource {
 // `markStrongs`, Strong's numbers of an imp export are marked first. Given
 // `given`, those are the source's bytes and `source` only names it.
 bool ImportSource(const std::string& source, const std::string& format, bool markStrongs, ImportedSource* in,
-                  const std::string* given = nullptr) {
+                  const std::string* given = nullptr, bool keepNotes = false) {
   std::string bytes;
   if (given) {
     bytes = *given;
@@ -197,7 +202,7 @@ bool ImportSource(const std::string& source, const std::string& format, bool mar
                                  : GuessSourceFormat(bytes);
   int strongsMarked = 0;
   if (markStrongs && in->kind == SourceFormat::kImp) bytes = MarkStrongsNumbers(bytes, &strongsMarked);
-  bool imported = in->kind == SourceFormat::kImp ? ImportImp(bytes, &in->verses, &in->report)
+  bool imported = in->kind == SourceFormat::kImp ? ImportImp(bytes, &in->verses, &in->report, keepNotes)
                                                  : ImportLines(bytes, &in->verses, &in->report);
   PrintEach("warning: ", in->report.warnings);
   if (!imported) {
@@ -244,6 +249,53 @@ void NamePdb(const std::string& name, const std::string& outPath, PdbInfo* pdb) 
   pdb->creationTime = pdb->modificationTime = PalmTimeNow();
 }
 
+// A text whose tags are note marks reads its notes as the NLT does.
+constexpr int kNotesBibleDocumentId = 12;
+
+struct NotesKept {
+  int notes = 0;
+  int crossReferences = 0;
+  int leftOut = 0;  // past the 255 a verse can number
+  int transliterated = 0;     // notes with Greek or Hebrew words
+  int charactersDropped = 0;  // characters the code page lacks
+};
+
+// The kept notes of the verses as a notes database, keyed
+// "book.chapter.verse.number" as the marks number them; *pdb stays empty
+// when there are none.
+bool BuildVerseNotes(const std::vector<SourceVerse>& verses, const std::string& notesPath, std::string* pdb,
+                     NotesKept* kept, std::vector<std::string>* errors) {
+  std::vector<NoteSource> notes;
+  for (const SourceVerse& v : verses) {
+    int number = 0;
+    for (const OsisNote& n : v.notes) {
+      if (++number > kMaxNotesInVerse) {
+        ++kept->leftOut;
+        continue;
+      }
+      ++(n.crossReference ? kept->crossReferences : kept->notes);
+      // Greek and Hebrew words are written in the letters the reader's Greek
+      // and Hebrew texts use; what the code page still lacks is left out.
+      bool transliterated = false;
+      std::string guarded = NoteTextForCodePage(n.text, &transliterated, &kept->charactersDropped);
+      kept->transliterated += transliterated;
+      notes.push_back({std::to_string(v.book) + "." + std::to_string(v.chapter) + "." + std::to_string(v.verse) +
+                           "." + std::to_string(number),
+                       guarded, v.label});
+    }
+  }
+  if (notes.empty()) return true;
+  NotesOptions options;
+  NamePdb("", notesPath, &options.pdb);
+  CompanionResult result;
+  if (!BuildNotesDatabase(std::move(notes), options, pdb, &result)) {
+    *errors = result.errors;
+    pdb->clear();
+    return false;
+  }
+  return true;
+}
+
 int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
   if (argc < 4) return Usage("build-text needs SOURCE and OUT.pdb");
   std::string source = argv[2], outPath = argv[3];
@@ -251,6 +303,7 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
   SourceOptions so;
   bool tagged = false;
   TaggedKind taggedKind = TaggedKind::kStrongs;
+  std::string notesPath;
   for (int i = 4; i < argc; ++i) {
     std::string opt = argv[i];
     if (i + 1 >= argc) return Usage("option " + opt + " needs a value");
@@ -281,18 +334,23 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
       if (!ParseCharMap(value, &options.charMap, &error)) return Usage(error);
     } else if (opt == "--copyright") {
       options.copyright = value;
+    } else if (opt == "--notes") {
+      notesPath = value;
     } else {
       return Usage("unknown option " + opt);
     }
   }
   if (so.documentId >= 0) options.documentId = so.documentId;
   options.tagged = tagged;
+  if (!notesPath.empty() && tagged) {
+    return Usage("--notes makes a text whose tags are note marks; it does not go with --tagged");
+  }
   if (tagged && so.emptyVerseText.find_first_of("<>") != std::string::npos) {
     return Usage("--empty-verse of a tagged text may not hold \"<\" or \">\": they would be read as a tag");
   }
 
   ImportedSource in;
-  if (!ImportSource(source, so.format, tagged, &in, sourceBytes)) return 1;
+  if (!ImportSource(source, so.format, tagged, &in, sourceBytes, !notesPath.empty())) return 1;
   std::vector<SourceVerse>& verses = in.verses;
   const ImportReport& report = in.report;
   TaggedReport taggedReport;
@@ -312,6 +370,21 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
   PrintEach("warning: ", kept.warnings);
   NamePdb(so.name, outPath, &options.pdb);
 
+  // Kept notes: the text carries their marks (note tags, read as a notes
+  // Bible reads them) and the notes go into their own database.
+  std::string notesPdb;
+  NotesKept notesKept;
+  if (!notesPath.empty()) {
+    std::vector<std::string> errors;
+    if (!BuildVerseNotes(kept.verses, notesPath, &notesPdb, &notesKept, &errors)) {
+      PrintEach("error: ", errors);
+      std::cerr << "vellicor-db: " << outPath << " was not written\n";
+      return 1;
+    }
+    options.noteMarks = true;
+    if (notesKept.notes + notesKept.crossReferences > 0 && so.documentId < 0) options.documentId = kNotesBibleDocumentId;
+  }
+
   std::string pdb;
   BuildResult result;
   bool built = BuildTextDatabase(std::move(kept.verses), options, &pdb, &result);
@@ -322,6 +395,16 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
     return 1;
   }
   std::string error;
+  if (!notesPath.empty()) {
+    // No notes: a notes file of an earlier build would lend its notes to
+    // this text, so it goes.
+    bool written = notesPdb.empty() ? RemoveFileIfPresent(notesPath, &error)
+                                    : WriteFileAtomically(notesPath, notesPdb, &error);
+    if (!written) {
+      std::cerr << "vellicor-db: " << error << "\n";
+      return 1;
+    }
+  }
   if (!WriteFileAtomically(outPath, pdb, &error)) {
     std::cerr << "vellicor-db: " << error << "\n";
     return 1;
@@ -336,7 +419,7 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
             << "emptyVerseText=" << so.emptyVerseText << "\n"
             << "headingEntriesSkipped=" << report.headingEntries << " (with text: " << report.headingEntriesWithText
             << ")\n"
-            << "notesDropped=" << report.notesDropped << "\n"
+            << "notesDropped=" << report.notesDropped + notesKept.leftOut << "\n"
             << "headingsDropped=" << report.headingsDropped << "\n"
             << "usfmCodesRemoved=" << report.usfmCodes << "\n"
             << "blanksInserted=" << report.blanksInserted << "\n"
@@ -344,6 +427,13 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
             << "nonScriptureTextDropped=" << CountAndList(report.nonScriptureRefs) << "\n"
             << "repairWarnings=" << report.warnings.size() << "\n"
             << "charactersReplaced=" << result.replacedCharacters << "\n";
+  if (!notesPath.empty()) {
+    std::cout << "notesKept=" << notesKept.notes << "\n"
+              << "crossReferencesKept=" << notesKept.crossReferences << "\n"
+              << "notesTransliterated=" << notesKept.transliterated << "\n"
+              << "noteCharactersDropped=" << notesKept.charactersDropped << "\n"
+              << "notesFile=" << (notesPdb.empty() ? "none" : notesPath) << "\n";
+  }
   if (!tagged) std::cout << "angleBracketsReplaced=" << result.angleBrackets << "\n";
   if (tagged) {
     std::cout << "tags=" << taggedReport.tags << "\n"
@@ -489,10 +579,16 @@ void PrintCompanions(const std::string& path, const InfoLines& lines) {
   int lastBook = std::atoi(InfoValue(lines, "lastBook").c_str());
   if (firstBook < 1 || firstBook > 84) firstBook = 1;
   if (lastBook < firstBook || lastBook > 84) lastBook = 84;
-  CompanionUse uses[84];
-  int count = ListCompanions(CurrentBibleShortName(), std::atoi(documentIdText.c_str()), firstBook, lastBook, uses, 84);
-  if (count == 0) std::cout << "companion=none\n";
   std::string folder = std::filesystem::path(path).parent_path().string();
+  int bibleDocumentId = std::atoi(documentIdText.c_str());
+  // Its own notes, "NAME_Notes": named whether present or not, except that
+  // a Strong's-tagged Bible without them reads the dictionaries.
+  std::string notes = NotesCompanionName(fileName.c_str());
+  bool notesPresent = !FileIgnoringCase(folder, notes + ".pdb").empty();
+  if (!notesPresent && bibleDocumentId == 12) notes.clear();
+  CompanionUse uses[84];
+  int count = ListCompanions(CurrentBibleShortName(), bibleDocumentId, firstBook, lastBook, uses, 84, notes.c_str());
+  if (count == 0) std::cout << "companion=none\n";
   for (int i = 0; i < count; ++i) {
     std::cout << "companion=" << uses[i].name << " " << (uses[i].kind == 2 ? "notes" : "dictionary") << " "
               << CompanionStatus(folder, uses[i].name, uses[i].kind) << "\n";
@@ -804,7 +900,7 @@ int main(int argc, char** argv) {
   if (command == "build-notes") return BuildNotesCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "build-dict") return BuildDictionaryCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "import") {
-    return ImportCommand(ArgsAfterCommand(argc, argv), {BuildTextFrom, BuildWordsFrom}, std::cout, std::cerr);
+    return ImportCommand(ArgsAfterCommand(argc, argv), {BuildTextFrom, BuildWordsFrom, AddCommentaryToBible}, std::cout, std::cerr);
   }
   if (command == "build-daily") return BuildDailyCommand(ArgsAfterCommand(argc, argv), std::cout, std::cerr);
   if (command == "script") return ScriptCheckCommand(argc, argv);

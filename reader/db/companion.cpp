@@ -41,6 +41,7 @@ constexpr size_t kTitleScanLimit = 3000;
 constexpr size_t kNoteTitleLength = 63;
 constexpr size_t kPathSize = 300;
 constexpr size_t kKeySize = 120;
+constexpr size_t kNotesNameSize = 64;  // as companionName
 constexpr const char* kDefaultDbDir = "\\My Documents\\bible";
 
 struct NetPart {
@@ -322,7 +323,7 @@ bool IsDictionaryId(int id) { return id >= 13 && id <= 19 && id != 16; }
 
 }  // namespace
 
-CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int book) {
+CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int book, const char* notesCompanion) {
   CompanionChoice c{"", 0, false, false, false};
   const char* name = shortName ? shortName : "";
   auto dictionaries = [&c, book] {
@@ -347,6 +348,10 @@ CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int 
   } else if (std::strstr(name, "NetBible")) {
     c.name = NetBiblePart(book);
     c.kind = 2;
+  } else if (notesCompanion && notesCompanion[0]) {
+    // Any other Bible with notes of its own beside it.
+    c.name = notesCompanion;
+    c.kind = 2;
   } else if (bibleDocumentId == kStrongsTaggedDocumentId) {
     // A Strong's-tagged Bible of any other name reads the dictionaries as
     // "KjvLex" does.
@@ -355,11 +360,26 @@ CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int 
   return c;
 }
 
+const char* NotesCompanionName(const char* biblePath) {
+  static char name[kNotesNameSize];
+  const char* path = biblePath ? biblePath : "";
+  const char* start = path;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/') start = p + 1;
+  }
+  size_t n = std::strlen(start);
+  if (n >= 4 && std::strcmp(start + n - 4, ".pdb") == 0) n -= 4;
+  if (n > kNotesNameSize - 7) n = kNotesNameSize - 7;
+  std::memcpy(name, start, n);
+  std::memcpy(name + n, "_Notes", 7);
+  return name;
+}
+
 int ListCompanions(const char* shortName, int bibleDocumentId, int firstBook, int lastBook, CompanionUse* out,
-                   int capacity) {
+                   int capacity, const char* notesCompanion) {
   int count = 0;
   for (int book = firstBook; book <= lastBook; ++book) {
-    CompanionChoice c = ChooseCompanion(shortName, bibleDocumentId, book);
+    CompanionChoice c = ChooseCompanion(shortName, bibleDocumentId, book, notesCompanion);
     if (!c.name[0]) continue;
     bool known = false;
     for (int i = 0; i < count; ++i) known = known || std::strcmp(out[i].name, c.name) == 0;
@@ -375,7 +395,10 @@ const char* SetUpCompanion(const char* key) {
   catholicOrder = false;
   companionName[0] = 0;
 
-  CompanionChoice choice = ChooseCompanion(CurrentBibleShortName(), documentId, readerState.ShownBook);
+  char notes[kNotesNameSize];
+  CopyTextMax(notes, NotesCompanionName(currentBiblePath), sizeof notes - 1);
+  if (!DeviceFileExists(BuildDbPath(notes))) notes[0] = 0;
+  CompanionChoice choice = ChooseCompanion(CurrentBibleShortName(), documentId, readerState.ShownBook, notes);
   CopyTextMax(companionName, choice.name, sizeof companionName - 1);
   companionKind = choice.kind;
   dictionaryMode = choice.dictionaryMode;

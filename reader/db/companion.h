@@ -28,7 +28,11 @@ extern int tappedTagSlot;
 
 // The companion the reader consults for a Bible: by its short name (the file
 // name without ".pdb" and a leading "Bible-", CurrentBibleShortName), its
-// DocumentId and the book shown. name is "" when there is none.
+// DocumentId and the book shown. name is "" when there is none. A Bible no
+// name rule covers reads its own verse notes, notesCompanion ("NAME_Notes",
+// NotesCompanionName), when the caller found that file; nullptr or "" when
+// there is none. Those notes come before the Strong's dictionaries a tagged
+// Bible of any name would read.
 struct CompanionChoice {
   const char* name;
   int kind;                  // as companionKind
@@ -36,7 +40,11 @@ struct CompanionChoice {
   bool catholicOrder;
   bool hidesCompanionLine;   // a GRAMCORD text: showCompanionLine is cleared
 };
-CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int book);
+CompanionChoice ChooseCompanion(const char* shortName, int bibleDocumentId, int book,
+                                const char* notesCompanion = nullptr);
+// "NAME_Notes" for the Bible at biblePath (NAME: its file name without a
+// folder and ".pdb"). The result stays valid until the next call.
+const char* NotesCompanionName(const char* biblePath);
 
 // Every companion the reader may consult for a Bible holding books firstBook
 // to lastBook, each once, in the order of the books that call for it.
@@ -45,7 +53,7 @@ struct CompanionUse {
   int kind;
 };
 int ListCompanions(const char* shortName, int bibleDocumentId, int firstBook, int lastBook, CompanionUse* out,
-                   int capacity);
+                   int capacity, const char* notesCompanion = nullptr);
 
 // Works out the companion of the open Bible from its short name and the shown
 // book (ChooseCompanion). With a key, looks the key up and returns

@@ -428,6 +428,42 @@ TEST_F(CompanionTest, SetUpLooksTheKeyUpBesideTheBible) {
             "Cannot find: (E1000) \n (e0012) " + dir.File("NasbHebrewDict.pdb") + "   ");
 }
 
+// A Bible no name rule covers reads "NAME_Notes" beside it when that file is
+// there, before the dictionaries of a Strong's-tagged text; a named rule still
+// comes first.
+TEST_F(CompanionTest, BibleOfAnyNameReadsItsOwnNotesBesideIt) {
+  Write("MyWeb_Notes.pdb", NotesRecords(4));
+  Write("KjvLex_Notes.pdb", NotesRecords(4));
+  CopyText(DbDir, dir.path().c_str());
+  struct Case {
+    const char* bible;
+    int documentId;
+    const char* companion;
+    int kind;
+  };
+  const Case kCases[] = {
+      {"MyWeb.pdb", 1, "MyWeb_Notes", 2},
+      {"MyWeb.pdb", 12, "MyWeb_Notes", 2},
+      {"OtherWeb.pdb", 1, "", 0},
+      {"OtherWeb.pdb", 12, "NasbGreekDict", 1},
+      {"KjvLex.pdb", 12, "NasbGreekDict", 1},
+  };
+  readerState.ShownBook = 40;
+  for (const Case& c : kCases) {
+    CopyText(currentBiblePath, dir.File(c.bible).c_str());
+    documentId = c.documentId;
+    SetUpCompanion(nullptr);
+    EXPECT_STREQ(companionName, c.companion) << c.bible << " " << c.documentId;
+    EXPECT_EQ(companionKind, c.kind) << c.bible << " " << c.documentId;
+  }
+  CopyText(currentBiblePath, dir.File("MyWeb.pdb").c_str());
+  documentId = 12;
+  TapVerse(40, 5, 3);
+  EXPECT_STREQ(SetUpCompanion("2"), "Poor in spirit: humble. (Mt 5:3 note 2) ");
+  EXPECT_STREQ(NotesCompanionName("\\Bible\\Bible-KJV.pdb"), "Bible-KJV_Notes");
+  EXPECT_STREQ(NotesCompanionName("/x/WEB"), "WEB_Notes");
+}
+
 // A lookup for a Bible that has no companion says so, naming the Bible, not
 // the folder's ".pdb".
 TEST_F(CompanionTest, LookupWithoutCompanionSaysSo) {

@@ -78,9 +78,11 @@ class LexiconTest : public GuiTest {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(View().BibleOpen);
   }
-  // Taps the first character of the first place of word in the text control.
-  bool TapWord(const char* word) {
+  // Taps the first character of the first place of word (after `skip` more
+  // of them) in the text control.
+  bool TapWord(const char* word, int skip = 0) {
     const char* at = std::strstr(readerState.ChapterText, word);
+    for (; at && skip > 0; --skip) at = std::strstr(at + 1, word);
     if (!at) return false;
     CPoint point;
     int index = readerState.HeaderLength + static_cast<int>(at - readerState.ChapterText);
@@ -221,6 +223,46 @@ TEST_F(LexiconTest, AStrongsBibleOfAnyNameShowsTheDictionaryEntries) {
     EXPECT_NE(lex.EntryEdit().GetWindowText().find(L"430  elohiym: gods"), std::wstring::npos)
         << WideToUtf8(lex.EntryEdit().GetWindowText());
   }
+}
+
+// A Bible of any name with its notes beside it ("NAME_Notes", as the importer
+// writes them): its note marks are asterisks, and a tap on one shows that
+// note of that verse in the lower panel; "<ncc>" marks a commentary's entry,
+// note "c" of its verse.
+TEST_F(LexiconTest, NoteMarksOfABibleOfAnyNameOpenItsNotes) {
+  FixtureOptions options;
+  options.documentId = 12;
+  AddStreamBible("MyWeb.pdb",
+                 "<v40.5.2>2 And he opened his mouth, and taught them, saying,<ncc>\n"
+                 "<v40.5.3>3 Blessed<nf1> are the poor in spirit<nx2>: for theirs is the kingdom of heaven.\n"
+                 "<v40.5.4>4 Blessed are they that mourn<nf1>: for they shall be comforted.\n",
+                 options);
+  std::vector<NoteSource> notes = {{"40.5.2.c", "MHCC on Mt 5:2-3: Christ taught them.", ""},
+                                   {"40.5.3.1", "Or, Happy.", ""},
+                                   {"40.5.3.2", "Isa 57:15", ""},
+                                   {"40.5.4.1", "Isa 61:2-3", ""}};
+  std::string pdb;
+  CompanionResult result;
+  ASSERT_TRUE(BuildNotesDatabase(notes, NotesOptions{}, &pdb, &result));
+  WriteFileBytes(BiblePath("MyWeb_Notes.pdb"), pdb);
+  SetSetting("ShowLexWindow", 1);
+  StartAt("MyWeb", 40, 5, 2);
+  EXPECT_NE(std::strstr(readerState.ChapterText, "Blessed*  are the poor in spirit* : for"), nullptr)
+      << readerState.ChapterText;
+  CLexiconWindow& lex = View().Lexicon();
+  ASSERT_TRUE(lex.EntryEdit().IsWindowVisible());
+  const struct {
+    int mark;
+    const wchar_t* note;
+  } kTaps[] = {{2, L"Isa 57:15 (Mt 5:3 note 2) "},
+               {1, L"Or, Happy. (Mt 5:3 note 1) "},
+               {0, L"MHCC on Mt 5:2-3: Christ taught them. (Mt 5:2 note c) "},
+               {3, L"Isa 61:2-3 (Mt 5:4 note 1) "}};
+  for (const auto& tap : kTaps) {
+    ASSERT_TRUE(TapWord("*", tap.mark)) << tap.mark;
+    EXPECT_EQ(lex.EntryEdit().GetWindowText(), tap.note) << tap.mark;
+  }
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(LexiconTest, NumbersTheDictionaryLacksShowTheLookupsOwnWords) {

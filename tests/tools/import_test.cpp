@@ -105,6 +105,44 @@ TEST(OsisFragment, CountsWhatItLeavesOutOrRepairs) {
   EXPECT_EQ(headings.headingsDropped, 1);
 }
 
+// Kept notes leave a mark right after the word they follow, well-formed or
+// not; a note with no words, or one the fragment's end cuts off, is dropped.
+TEST(OsisFragment, KeptNotesLeaveMarksWhereTheyStood) {
+  struct Case {
+    const char* name;
+    const char* fragment;
+    std::string text;
+    std::vector<std::string> notes;
+    std::vector<bool> crossReferences;
+    int dropped;
+  };
+  const std::string f(1, kNoteMark), x(1, kCrossReferenceMark);
+  const Case kCases[] = {
+      {"footnote before a comma", "without form<note type=\"study\">Or, a <hi>waste</hi></note>, and void.",
+       "without form" + f + ", and void.", {"Or, a waste"}, {false}, 0},
+      {"blank before the note belongs to it", "two coins</q> <note>An assarion.</note>? Not one",
+       "two coins" + f + "? Not one", {"An assarion."}, {false}, 0},
+      {"cross-reference then text", "world<note type=\"crossReference\"><reference>Rom 5:8</reference></note> that",
+       "world" + x + " that", {"Rom 5:8"}, {true}, 0},
+      {"empty note", "a<note> </note> b", "a b", {}, {}, 1},
+      {"not well-formed", "a <i>b<note type=\"crossReference\">Gen\n 1:1</note> c",
+       "a b" + x + " c", {"Gen 1:1"}, {true}, 0},
+      {"cut off by the end", "a <i>b<note>never ends", "a b", {}, {}, 1},
+      {"marks in the source are no marks", "a\x01" "b", "ab", {}, {}, 0},
+  };
+  for (const Case& c : kCases) {
+    OsisConversion r = ConvertOsisFragment(c.fragment, true);
+    EXPECT_EQ(r.text, c.text) << c.name;
+    ASSERT_EQ(r.notes.size(), c.notes.size()) << c.name;
+    for (size_t i = 0; i < c.notes.size(); ++i) {
+      EXPECT_EQ(r.notes[i].text, c.notes[i]) << c.name;
+      EXPECT_EQ(r.notes[i].crossReference, c.crossReferences[i]) << c.name;
+    }
+    EXPECT_EQ(r.notesDropped, c.dropped) << c.name;
+    EXPECT_EQ(r.blanksInserted, 0) << c.name;
+  }
+}
+
 TEST(ImpImport, ReadsSwordKeysAndSkipsHeadings) {
   const char* kExport =
       "$$$[ Module Heading ]\n"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "support/test_support.h"
 
 #ifdef VELLICOR_HAVE_SWORD
+#include <rawcom.h>
 #include <rawtext.h>
 #include <versekey.h>
+#include <zlib.h>
 
 namespace {
 
@@ -26,8 +29,20 @@ struct FullRun {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// A commentary entry on the verses from `first` to `last` (linked to it).
+struct Comment {
+  std::string first, last, text;
+};
+
+const std::vector<Comment> kComments = {
+    {"Gen 1:1", "Gen 1:1", "<hi type=\"bold\">Verse 1</hi> The <note type=\"x-n\">left out</note>beginning &amp; all."},
+    {"Gen 1:3", "Gen 1:5", "<div type=\"x-p\"/>Light<lb/>first, &#8220;<hi type=\"italic\">then</hi>&#8221;\nday."},
+    {"Exod 1:1", "Exod 1:1", "A verse the Bible lacks."},
+    {"John 3:16", "John 3:16", "Love <reference osisRef=\"Rom.5.8\">Rom 5:8</reference>."},
+};
+
 // A SWORD library with a small Bible "Tiny" (its verses as given), a locked
-// module and a commentary that import cannot convert.
+// module and a commentary "Comm" (kComments).
 class SwordLibrary {
  public:
   explicit SwordLibrary(const std::vector<std::pair<std::string, std::string>>& verses) {
@@ -41,7 +56,22 @@ class SwordLibrary {
                    "[Locked]\nDataPath=./modules/texts/rawtext/tiny/\nModDrv=RawText\nCipherKey=\n"
                    "Description=Locked Bible\n");
     WriteFileBytes(root_.File("mods.d/comm.conf"),
-                   "[Comm]\nDataPath=./modules/comments/rawcom/comm/\nModDrv=RawCom\nDescription=Notes\n");
+                   "[Comm]\nDataPath=./modules/comments/rawcom/comm/\nModDrv=RawCom\nDescription=Notes\n"
+                   "Abbreviation=CMT\n");
+    std::string comm = root_.path() + "/modules/comments/rawcom/comm/";
+    fs::create_directories(comm);
+    sword::RawCom::createModule(comm.c_str());
+    sword::RawCom commentary(comm.c_str());
+    Fill(commentary);
+    // "Mis": a compressed commentary whose conf names the driver of 4-byte
+    // entry sizes (zCom4) while its index holds 2-byte ones (zCom), as
+    // Debian's MHCC does.
+    WriteFileBytes(root_.File("mods.d/mis.conf"),
+                   "[Mis]\nDataPath=./modules/comments/zcom/mis/\nModDrv=zCom4\nBlockType=BOOK\n"
+                   "CompressType=ZIP\nDescription=Misdriven\nAbbreviation=MIS\n");
+    std::string mis = root_.path() + "/modules/comments/zcom/mis/";
+    fs::create_directories(mis);
+    WriteZComModule(mis);
     sword::RawText::createModule(data.c_str());
     sword::RawText module(data.c_str());
     sword::VerseKey key;
@@ -49,6 +79,56 @@ class SwordLibrary {
       key.setText(ref.c_str());
       module.setKey(key);
       module.setEntry(text.c_str());
+    }
+  }
+
+  // Writes kComments as a zCom module by hand (libsword writes none): per
+  // testament an index of 10-byte entries (block, offset, 2-byte size; a
+  // linked verse repeats its passage's entry), one zlib block and its entry.
+  static void WriteZComModule(const std::string& dir) {
+    auto put = [](std::string& bytes, size_t at, uint32_t value, int width) {
+      for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    for (int testament : {1, 2}) {
+      sword::VerseKey end(testament == 1 ? "Mal 4:6" : "Rev 22:21");
+      std::string index((static_cast<size_t>(end.getTestamentIndex()) + 1) * 10, '\0'), block;
+      for (const Comment& c : kComments) {
+        sword::VerseKey first(c.first.c_str()), last(c.last.c_str());
+        if (first.getTestament() != testament) continue;
+        uint32_t offset = static_cast<uint32_t>(block.size());
+        block += c.text;
+        for (sword::VerseKey k(first);; k.increment()) {
+          size_t at = static_cast<size_t>(k.getTestamentIndex()) * 10;
+          put(index, at + 4, offset, 4);
+          put(index, at + 8, static_cast<uint32_t>(c.text.size()), 2);
+          if (!(k < last)) break;
+        }
+      }
+      uLongf packedSize = compressBound(block.size());
+      std::string packed(packedSize, '\0');
+      compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(block.data()),
+               block.size());
+      packed.resize(packedSize);
+      std::string blocks(12, '\0');
+      put(blocks, 4, static_cast<uint32_t>(packed.size()), 4);
+      put(blocks, 8, static_cast<uint32_t>(block.size()), 4);
+      std::string prefix = dir + (testament == 1 ? "ot" : "nt");
+      WriteFileBytes(prefix + ".bzv", index);
+      WriteFileBytes(prefix + ".bzs", blocks);
+      WriteFileBytes(prefix + ".bzz", packed);
+    }
+  }
+
+  static void Fill(sword::SWModule& commentary) {
+    for (const Comment& c : kComments) {
+      sword::VerseKey first(c.first.c_str()), last(c.last.c_str());
+      commentary.setKey(first);
+      commentary.setEntry(c.text.c_str());
+      for (sword::VerseKey linked(first); linked < last;) {
+        linked.increment();
+        commentary.setKey(linked);
+        commentary.linkEntry(&first);
+      }
     }
   }
 
@@ -76,7 +156,8 @@ const std::vector<std::pair<std::string, std::string>> kVerses = {
     {"Gen 1:1", "In the <w lemma=\"strong:H7225\">beginning</w> <w lemma=\"strong:H0430\">God</w> created the heaven "
                 "and the earth."},
     {"Gen 1:2", "And the earth was without form<note type=\"study\">Or, a waste</note>, and void."},
-    {"John 3:16", "For God so loved the world, that he gave his only begotten Son."},
+    {"John 3:16", "For God so loved the world, that he gave his only begotten Son.<note type=\"crossReference\">"
+                  "<reference osisRef=\"Rom.5.8\">Rom 5:8</reference></note>"},
 };
 
 TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
@@ -90,7 +171,9 @@ TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
   EXPECT_NE(run.out.find("2412 verses written"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("64 books the module holds no text for, left out (Exodus, Leviticus,"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("1 notes dropped"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 footnotes kept, marked in the text"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 cross-references kept, marked in the text"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("notes dropped"), std::string::npos) << run.out;
   EXPECT_TRUE(run.err.empty()) << "no progress bar when standard error is not a terminal: " << run.err;
 
   ToolRun shown = RunTool("show " + Quote(bible) + " 'John 3:16'");
@@ -103,7 +186,28 @@ TEST(SwordImport, ConvertsAModuleIntoAnEmptyDeviceAndTheReaderReadsIt) {
 
   std::string report = ReadFileBytes(device.File("My Documents/Bible/Import reports/Tiny.txt"));
   EXPECT_NE(report.find("module=Tiny"), std::string::npos) << report;
-  EXPECT_NE(report.find("notesDropped=1"), std::string::npos) << report;
+  EXPECT_NE(report.find("notesKept=1\ncrossReferencesKept=1\n"), std::string::npos) << report;
+
+  // The notes: marks in the text where they stood, their words beside it in
+  // Tiny_Notes, which the reader consults for Tiny.
+  std::string notes = device.File("My Documents/Bible/Tiny_Notes.pdb");
+  EXPECT_NE(RunTool("show " + Quote(bible) + " 'Gen 1:2' --strongs").out.find("without form<nf1>, and void."),
+            std::string::npos);
+  EXPECT_NE(RunTool("show " + Quote(bible) + " 'John 3:16' --strongs").out.find("begotten Son.<nx1>"),
+            std::string::npos);
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " 1 --at 'Gen 1:2'").out, "Or, a waste (Gen 1:2 note 1) \n");
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " 1 --at 'John 3:16'").out, "Rom 5:8 (Jn 3:16 note 1) \n");
+  EXPECT_NE(info.out.find("documentId=12"), std::string::npos) << "read as the NLT is read: " << info.out;
+  EXPECT_NE(info.out.find("companion=Tiny_Notes notes present"), std::string::npos) << info.out;
+
+  // --no-notes: none kept, and the notes of the import before are gone.
+  run = library.Run("import tiny --no-notes --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("2 notes dropped"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("kept"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(notes));
+  EXPECT_EQ(RunTool("show " + Quote(bible) + " 'Gen 1:2' --strongs").out.find("<n"), std::string::npos);
+  EXPECT_NE(RunTool("info " + Quote(bible)).out.find("companion=Tiny_Notes notes missing"), std::string::npos);
 
   // The same module as a word-index Bible, named as one, under a name of its own.
   run = library.Run("import Tiny --word-index --as Bible-Small --device " + Quote(device.path()));
@@ -148,7 +252,159 @@ TEST(SwordImport, WhatAStoppedImportLeftIsHiddenAndRemoved) {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"Import reports", "Tiny.pdb"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"Import reports", "Tiny.pdb", "Tiny_Notes.pdb"}));
+}
+
+std::string Show(const std::string& bible, const std::string& ref) {
+  return RunTool("show " + Quote(bible) + " " + Quote(ref) + " --strongs").out;
+}
+
+// A commentary added to a Bible: a mark on the first verse of each passage,
+// the comment in the Bible's notes beside its own, found as the reader finds
+// a note; a second import changes nothing.
+TEST(SwordImport, AddsACommentaryToABibleAndItsNotes) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  std::string bible = device.File("My Documents/Bible/Tiny.pdb");
+  std::string notes = device.File("My Documents/Bible/Tiny_Notes.pdb");
+  std::string before = Show(bible, "Gen 1:1") + Show(bible, "Gen 1:4") + Show(bible, "John 3:16");
+
+  FullRun run = library.Run("import Comm --for Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 verses marked with a comment"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 notes of the Bible's own kept"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 comments on verses the Bible does not hold, left out"), std::string::npos) << run.out;
+
+  // Marks: at the end of the first verse of each passage, never on the
+  // verses it is linked to; the Bible's own note marks stay.
+  EXPECT_NE(Show(bible, "Gen 1:1").find("the earth.<ncc>\n"), std::string::npos) << Show(bible, "Gen 1:1");
+  EXPECT_NE(Show(bible, "Gen 1:2").find("without form<nf1>, and void.\n"), std::string::npos);
+  EXPECT_NE(Show(bible, "Gen 1:3").find("<ncc>"), std::string::npos) << Show(bible, "Gen 1:3");
+  for (const char* ref : {"Gen 1:2", "Gen 1:4", "Gen 1:5", "Gen 1:6"}) {
+    std::string shown = Show(bible, ref);
+    std::string verse = shown.substr(0, shown.find('\n'));
+    EXPECT_EQ(verse.find("<ncc>"), std::string::npos) << ref << ": " << verse;
+  }
+  EXPECT_NE(Show(bible, "John 3:16").find("begotten Son.<nx1><ncc>"), std::string::npos);
+
+  // The comments as the reader looks a note mark up: note "c" of the verse.
+  struct Lookup {
+    const char* key;
+    const char* at;
+    const char* result;
+  };
+  const Lookup lookups[] = {
+      {"c", "Gen 1:1", "CMT on Gen 1:1: Verse 1 The beginning & all. (Gen 1:1 note c) \n"},
+      {"c", "Gen 1:3", "CMT on Gen 1:3-5: Light first, \xE2\x80\x9Cthen\xE2\x80\x9D day. (Gen 1:3 note c) \n"},
+      {"c", "John 3:16", "CMT on Jn 3:16: Love Rom 5:8. (Jn 3:16 note c) \n"},
+      {"1", "Gen 1:2", "Or, a waste (Gen 1:2 note 1) \n"},
+      {"1", "John 3:16", "Rom 5:8 (Jn 3:16 note 1) \n"},
+  };
+  for (const Lookup& l : lookups) {
+    EXPECT_EQ(RunTool("lookup " + Quote(notes) + " " + l.key + " --at " + Quote(l.at)).out, l.result) << l.at;
+  }
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " c --at 'Gen 1:4'").status, 1) << "the passage has one entry";
+
+  // Again: nothing changes, nothing doubles.
+  std::string bibleBytes = ReadFileBytes(bible), notesBytes = ReadFileBytes(notes);
+  run = library.Run("import Comm --for Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("nothing was changed"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFileBytes(bible), bibleBytes);
+  EXPECT_EQ(ReadFileBytes(notes), notesBytes);
+
+  // The Bible imported again loses the comments' marks and notes with its
+  // own; added again, they come back once.
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  EXPECT_EQ(Show(bible, "Gen 1:1") + Show(bible, "Gen 1:4") + Show(bible, "John 3:16"), before);
+  ASSERT_EQ(library.Run("import Comm --for Tiny --device " + Quote(device.path())).status, 0);
+  EXPECT_EQ(ReadFileBytes(notes).size(), notesBytes.size());
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " c --at 'Gen 1:3'").out, lookups[1].result);
+}
+
+// A module whose conf names the wrong zCom driver is read with the right one:
+// each comment at its own verse; the empty entries around them (which start
+// where a comment does) are not taken as linked to it.
+TEST(SwordImport, ACommentaryWhoseConfNamesTheWrongDriverIsReadRight) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  FullRun run = library.Run("import Mis --for Tiny --device " + Quote(device.path()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 verses marked with a comment"), std::string::npos) << run.out;
+  std::string notes = Quote(device.File("My Documents/Bible/Tiny_Notes.pdb"));
+  EXPECT_EQ(RunTool("lookup " + notes + " c --at 'Gen 1:1'").out,
+            "MIS on Gen 1:1: Verse 1 The beginning & all. (Gen 1:1 note c) \n");
+  EXPECT_EQ(RunTool("lookup " + notes + " c --at 'Gen 1:3'").out,
+            "MIS on Gen 1:3-5: Light first, \xE2\x80\x9Cthen\xE2\x80\x9D day. (Gen 1:3 note c) \n");
+  EXPECT_EQ(RunTool("lookup " + notes + " c --at 'John 3:16'").out, "MIS on Jn 3:16: Love Rom 5:8. (Jn 3:16 note c) \n");
+}
+
+// Bibles compressed with PalmDoc, of version 10 (text from record 5 on) and
+// cut into small records take a commentary too: their other header fields
+// stay as they were.
+TEST(SwordImport, ACommentaryGoesIntoBiblesOfEveryLineFormat) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  const char* forms[] = {"--compression palmdoc", "--version 10", "--record-size 200",
+                         "--charmap 'b=14,1=15,<=16,n=17,c=18'"};  // the marks' own characters too
+  for (const char* form : forms) {
+    ASSERT_EQ(library.Run("import Tiny --as Form " + std::string(form) + " --device " + Quote(device.path())).status, 0)
+        << form;
+    std::string bible = device.File("My Documents/Bible/Form.pdb");
+    std::string infoBefore = "\n" + RunTool("info " + Quote(bible)).out;
+    FullRun run = library.Run("import Comm --for Form --device " + Quote(device.path()));
+    ASSERT_EQ(run.status, 0) << form << "\n" << run.err;
+    EXPECT_NE(Show(bible, "Gen 1:3").find("<ncc>"), std::string::npos) << form;
+    EXPECT_NE(Show(bible, "John 3:16").find("begotten Son."), std::string::npos) << form;
+    EXPECT_EQ(RunTool("lookup " + Quote(device.File("My Documents/Bible/Form_Notes.pdb")) + " c --at 'John 3:16'").out,
+              "CMT on Jn 3:16: Love Rom 5:8. (Jn 3:16 note c) \n")
+        << form;
+    std::string infoAfter = "\n" + RunTool("info " + Quote(bible)).out;
+    for (const char* field : {"compression=", "dbVersion=", "documentId=", "recordTextSize=", "name=", "firstBook=",
+                              "lastBook=", "indexEntries=", "creationDate=", "type="}) {
+      size_t at = infoBefore.find(std::string("\n") + field);
+      ASSERT_NE(at, std::string::npos) << field << "\n" << infoBefore;
+      std::string line = infoBefore.substr(at, infoBefore.find('\n', at + 1) - at + 1);
+      EXPECT_NE(infoAfter.find(line), std::string::npos) << form << ": " << line;
+    }
+  }
+}
+
+// A Bible the commentary cannot go into is left as it was, and so are its notes.
+TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
+  SwordLibrary library(kVerses);
+  TempDir device;
+  std::string folder = device.File("My Documents/Bible");
+  ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
+  ASSERT_EQ(library.Run("import Tiny --word-index --as Bible-Small --device " + Quote(device.path())).status, 0);
+  ASSERT_EQ(library.Run("import Tiny --tagged strongs --as Tagged --device " + Quote(device.path())).status, 0);
+  fs::copy_file(folder + "/Tiny.pdb", folder + "/MyNLT.pdb");
+  TempDir elsewhere;
+  fs::copy_file(folder + "/Tiny.pdb", elsewhere.File("Shared.pdb"));
+  fs::create_symlink(elsewhere.File("Shared.pdb"), folder + "/Shared.pdb");
+  WriteFileBytes(folder + "/Broken.pdb", "not a database at all");
+  struct Case {
+    std::string bible, message;
+  };
+  const Case cases[] = {
+      {"Bible-Small", "Bible-Small.pdb cannot take a commentary: "},
+      {"Tagged", "Tagged.pdb cannot take a commentary: its words carry Strong's numbers"},
+      {"MyNLT", "MyNLT.pdb cannot take a commentary: the reader gives a Bible whose name holds \"NLT\""},
+      {"Broken", "Broken.pdb cannot take a commentary: it is shorter than a database header"},
+      {"Shared", "Shared.pdb is a link to " + elsewhere.File("Shared.pdb") + ", outside the device; it is not changed"},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FilesUnder(folder)) files[name] = ReadFileBytes(folder + "/" + name);
+    FullRun run = library.Run("import Comm --for " + c.bible + " --device " + Quote(device.path()));
+    EXPECT_EQ(run.status, 1) << c.bible;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : FilesUnder(folder)) after[name] = ReadFileBytes(folder + "/" + name);
+    EXPECT_TRUE(after == files) << c.bible;
+  }
 }
 
 TEST(SwordImport, ListsTheModulesItConverts) {
@@ -159,7 +415,7 @@ TEST(SwordImport, ListsTheModulesItConverts) {
   EXPECT_NE(run.out.find("Bible (KJV)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Tiny test Bible"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Locked"), std::string::npos) << "a locked module is not offered: " << run.out;
-  EXPECT_EQ(run.out.find("Comm"), std::string::npos) << "a commentary is not offered: " << run.out;
+  EXPECT_NE(run.out.find("Comm             commentary (--for a Bible)"), std::string::npos) << run.out;
 }
 
 TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
@@ -172,7 +428,10 @@ TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
   const Case cases[] = {
       {"import NoSuchModule", "no SWORD module \"NoSuchModule\" is installed", 1},
       {"import Locked", "cannot be converted: it is encrypted", 1},
-      {"import Comm", "cannot be converted", 1},
+      {"import Comm", "Comm is a commentary: it is added to a Bible on the device (import Comm --for NAME)", 2},
+      {"import Comm --for Tiny", "there is no Bible Tiny.pdb in", 1},
+      {"import Tiny --for Tiny", "there is no Bible Tiny.pdb in", 1},
+      {"import Comm --for Tiny --as Other", "--for adds a commentary to a Bible and takes no other option", 2},
       {"import Tiny", "Genesis 1:1: no Windows-1252 character", 1},
       {"import Tiny --as ../Tiny", "is not a file name", 2},
       {"import Tiny --as TinyDict", "does not list a Bible whose name holds", 2},

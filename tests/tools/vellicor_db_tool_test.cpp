@@ -127,7 +127,7 @@ TEST(VellicorDbTool, EveryBuilderRefusesAVerseLongerThanAVerseLine) {
 // info names each companion the reader would consult for a Bible, and what
 // it finds beside it: a Strong's-tagged Bible of any name the two
 // dictionaries, one of them missing, the other of a kind the reader does not
-// search; an untagged Bible of no known name none.
+// search; an untagged Bible of no known name its own notes.
 TEST(VellicorDbTool, InfoNamesTheCompanionsTheReaderConsults) {
   TempDir dir;
   WriteFileBytes(dir.File("src.txt"), "Gen 1:1\tIn the beginning<7225> God<430>.\nJohn 3:16\tFor<1063> God<2316>.\n");
@@ -148,8 +148,19 @@ TEST(VellicorDbTool, InfoNamesTheCompanionsTheReaderConsults) {
   EXPECT_TRUE(HasLine(info.out, "companion=NasbHebrewDict dictionary present but not searched: DocumentId 1 "
                                 "(a dictionary carries 13-15 or 17-19)")) << info.out;
 
+  // Any other Bible: its own notes, "NAME_Notes", before a Strong's-tagged
+  // Bible's dictionaries once they are there.
   info = RunTool("info " + Quote(plain));
-  EXPECT_TRUE(HasLine(info.out, "companion=none")) << info.out;
+  EXPECT_TRUE(HasLine(info.out, "companion=Plain_Notes notes missing (looked for " + dir.File("Plain_Notes.pdb") +
+                                    ")")) << info.out;
+  WriteFileBytes(dir.File("notes.txt"), "Gen 1:1\tA note.\n");
+  for (const char* name : {"Plain_Notes.pdb", "My odd Kjv_Notes.pdb"}) {
+    ASSERT_EQ(RunTool("build-notes " + Quote(dir.File("notes.txt")) + " " + Quote(dir.File(name))).status, 0);
+  }
+  EXPECT_TRUE(HasLine(RunTool("info " + Quote(plain)).out, "companion=Plain_Notes notes present"));
+  info = RunTool("info " + Quote(tagged));
+  EXPECT_TRUE(HasLine(info.out, "companion=My odd Kjv_Notes notes present")) << info.out;
+  EXPECT_EQ(info.out.find("NasbGreekDict"), std::string::npos) << info.out;
   info = RunTool("info " + Quote(dir.File("NasbHebrewDict.pdb")));
   EXPECT_EQ(info.out.find("companion="), std::string::npos) << "a companion has none of its own";
 }
@@ -537,4 +548,25 @@ TEST(VellicorDbTool, SearchDemoBibles) {
   std::vector<std::string> refs = SearchRefs(spaJesus.out);
   ASSERT_FALSE(refs.empty()) << spaJesus.out;
   EXPECT_EQ(refs.front().rfind("Jn 1:", 0), 0u) << refs.front();
+}
+
+// build-text --notes: a note quoting Hebrew is written in the reader's Hebrew
+// letters, a character the code page lacks is left out, "<" and ">" cannot
+// open a tag, and neither fails the build.
+TEST(VellicorDbTool, NotesOfAnImpSourceAreWrittenBesideTheText) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.imp"),
+                 "$$$Genesis 1:1\nIn the beginning, God<note>Heb. \xD7\x90\xD7\x9C <i>x</i> \xF0\x9F\x98\x80 "
+                 "&lt;b&gt;</note> created.\n");
+  std::string bible = dir.File("Mine.pdb"), notes = dir.File("Mine_Notes.pdb");
+  ToolRun built = RunTool("build-text " + Quote(dir.File("src.imp")) + " " + Quote(bible) + " --notes " + Quote(notes));
+  ASSERT_EQ(built.status, 0) << built.out;
+  EXPECT_NE(built.out.find("notesKept=1\n"), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("notesTransliterated=1\nnoteCharactersDropped=1\n"), std::string::npos) << built.out;
+  EXPECT_NE(RunTool("show " + Quote(bible) + " 'Gen 1:1' --strongs").out.find("God*  created."), std::string::npos)
+      << "the reader marks the note";
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " 1 --at 'Gen 1:1'").out,
+            "Heb. )L x  \xE2\x80\xB9" "b\xE2\x80\xBA (Gen 1:1 note 1) \n");
+  EXPECT_EQ(RunTool("build-text " + Quote(dir.File("src.imp")) + " " + Quote(bible) + " --notes " + Quote(notes) +
+                    " --tagged strongs").status, 2) << "note marks are the tags of such a text";
 }

@@ -93,6 +93,14 @@ std::string CanonicalDottedKey(std::string_view key, bool* ok) {
   while (true) {
     size_t dot = key.find('.', start);
     std::string_view part = key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    // The last part may be a letter: the tag "<ncc>" calls for note "c", whose
+    // id counts it as note 0.
+    if (parts == 3 && dot == std::string_view::npos && part.size() == 1 && part[0] >= 'a' && part[0] <= 'z') {
+      out += '.';
+      out += part;
+      ++parts;
+      break;
+    }
     if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsDigitChar) ||
         std::stoi(std::string(part)) > 255) {
       *ok = false;
@@ -369,7 +377,7 @@ bool BuildNotesDatabase(std::vector<NoteSource> notes, const NotesOptions& optio
       bool ok = false;
       key = CanonicalDottedKey(n.key, &ok);
       if (!ok) {
-        result->errors.push_back(what + ": a dotted key is four numbers 0-255 (book.chapter.verse.note)");
+        result->errors.push_back(what + ": a dotted key is four numbers 0-255 (book.chapter.verse.note; the note may be a letter)");
         continue;
       }
     } else if (key.empty() || key.find_first_of("\"<>\r\n") != std::string::npos || key.size() > 100) {

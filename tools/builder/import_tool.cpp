@@ -18,13 +18,19 @@
 #include "tools/builder/tool_files.h"
 
 const char kImportToolUsage[] =
-    "  vellicor-db import MODULE [--device DIR] [--as NAME] [--compression zlib|palmdoc] [--word-index]\n"
+    "  vellicor-db import MODULE [--device DIR] [--as NAME] [--compression zlib|palmdoc] [--word-index] [--no-notes]\n"
     "      [--report FILE] [build-text, build-words or build-dict options]\n"
     "      Converts an installed SWORD module (a Bible text, or a Strong's Greek or Hebrew dictionary) into\n"
     "      NAME.pdb in the device's Bible folder (--device DIR, else $VELLICOR_DEVICE, else the reader's\n"
     "      own). NAME is the module's name (\"Bible-\" before it with --word-index; NasbGreekDict and\n"
     "      NasbHebrewDict for the dictionaries). The report goes to FILE, else to \"Import reports/NAME.txt\"\n"
-    "      in the Bible folder; what was dropped or changed is summed up.\n"
+    "      in the Bible folder; what was kept, dropped or changed is summed up. A Bible's footnotes and\n"
+    "      cross-references are kept (not with --word-index or --tagged): marks in its text that open them in\n"
+    "      the reader's lower panel, and the notes in NAME_Notes.pdb beside it. --no-notes leaves them out.\n"
+    "  vellicor-db import COMMENTARY --for NAME [--device DIR]\n"
+    "      Adds an installed SWORD commentary to the Bible NAME.pdb already in the device's Bible folder: a mark\n"
+    "      on the first verse of each passage it comments on, and its comment in NAME_Notes.pdb beside the\n"
+    "      Bible's own notes. Importing a commentary again replaces the one added before.\n"
     "  vellicor-db import --list\n"
     "      The installed SWORD modules that import converts.\n";
 
@@ -45,6 +51,7 @@ const char* KindText(SwordModuleKind kind) {
     case SwordModuleKind::kBible: return "Bible";
     case SwordModuleKind::kGreekDictionary: return "Strong's Greek dictionary";
     case SwordModuleKind::kHebrewDictionary: return "Strong's Hebrew dictionary";
+    case SwordModuleKind::kCommentary: return "commentary (--for a Bible)";
     case SwordModuleKind::kOther: break;
   }
   return "other";
@@ -143,12 +150,16 @@ struct SummaryLine {
   const char* what;
 };
 
-// What a report names as dropped or changed, in the order it is told.
-const SummaryLine kDroppedOrChanged[] = {
+// What a report names as kept, dropped or changed, in the order it is told.
+const SummaryLine kKeptDroppedOrChanged[] = {
     {"booksWithoutText", "books the module holds no text for, left out"},
     {"versesLeftOut", "verses left out"},
     {"headingEntriesSkipped", "introductions and headings of the module, books and chapters skipped"},
     {"nonScriptureTextDropped", "verses of glossary or introduction text left out"},
+    {"notesKept", "footnotes kept, marked in the text"},
+    {"crossReferencesKept", "cross-references kept, marked in the text"},
+    {"notesTransliterated", "notes with Greek or Hebrew words, written in Latin letters"},
+    {"noteCharactersDropped", "characters of notes dropped (not in the code page)"},
     {"notesDropped", "notes dropped"},
     {"headingsDropped", "titles and speaker labels inside verses dropped"},
     {"emptyVerses", "verses empty in the module, written as the placeholder"},
@@ -178,7 +189,7 @@ void PrintSummary(const std::string& report, std::ostream& out) {
   if (!written.empty()) out << "  " << written << " verses written";
   else if (!(written = ReportValue(report, "entries")).empty()) out << "  " << written << " entries written";
   out << ", " << ReportValue(report, "fileSize") << " bytes\n";
-  for (const SummaryLine& s : kDroppedOrChanged) {
+  for (const SummaryLine& s : kKeptDroppedOrChanged) {
     std::string value = ReportValue(report, s.key);
     long n = LeadingCount(value);
     if (n <= 0) continue;
@@ -210,8 +221,8 @@ void PrintErrors(const std::string& messages, std::ostream& err) {
 
 int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& builders, std::ostream& out,
                   std::ostream& err) {
-  std::string module, device, as, compression, reportPath;
-  bool list = false, wordIndex = false, deviceGiven = false, nameGiven = false, booksGiven = false,
+  std::string module, device, as, compression, reportPath, forBible;
+  bool list = false, wordIndex = false, noNotes = false, deviceGiven = false, nameGiven = false, booksGiven = false,
        documentIdGiven = false, taggedGiven = false;
   std::vector<std::string> passOn;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -220,6 +231,8 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
       list = true;
     } else if (arg == "--word-index") {
       wordIndex = true;
+    } else if (arg == "--no-notes") {
+      noNotes = true;
     } else if (arg == "--no-labels") {
       passOn.push_back(arg);
     } else if (arg.compare(0, 2, "--") == 0) {
@@ -229,6 +242,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
       else if (arg == "--as") as = value;
       else if (arg == "--compression") compression = value;
       else if (arg == "--report") reportPath = value;
+      else if (arg == "--for") forBible = value;
       else {
         nameGiven |= arg == "--name";
         booksGiven |= arg == "--books";
@@ -254,6 +268,12 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   if (as.size() > 4 && as.compare(as.size() - 4, 4, ".pdb") == 0) as.resize(as.size() - 4);
   std::string error;
   if (!as.empty() && !CheckFileName(as, &error)) return Problem(err, error);
+  if (forBible.size() > 4 && forBible.compare(forBible.size() - 4, 4, ".pdb") == 0) forBible.resize(forBible.size() - 4);
+  if (!forBible.empty() && !CheckFileName(forBible, &error)) return Problem(err, error);
+  if (!forBible.empty() && (wordIndex || !as.empty() || !compression.empty() || !reportPath.empty() ||
+                            !passOn.empty())) {
+    return Problem(err, "--for adds a commentary to a Bible and takes no other option but --device");
+  }
 
   // The device's Bible folder, made when missing.
   bool isDefault = false;
@@ -266,6 +286,9 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   ClearDeviceRoot();
   if (readOnly) return Fail(err, "the device folder \"" + root + "\" cannot be written");
 
+  if (!forBible.empty() && !std::filesystem::is_regular_file(bibleFolder + "/" + forBible + ".pdb")) {
+    return Fail(err, "there is no Bible " + forBible + ".pdb in " + bibleFolder + " to add a commentary to");
+  }
   std::string text;
   SwordModuleInfo info;
   {
@@ -276,6 +299,26 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
     }
   }
 
+  if (info.kind == SwordModuleKind::kCommentary || !forBible.empty()) {
+    if (info.kind != SwordModuleKind::kCommentary) {
+      return Problem(err, "--for adds a commentary to a Bible; " + info.name + " is not a commentary");
+    }
+    if (forBible.empty()) {
+      return Problem(err, info.name + " is a commentary: it is added to a Bible on the device (import " + info.name +
+                              " --for NAME)");
+    }
+    // A Bible (or its notes) linked in from outside the device is read there,
+    // never written through.
+    std::error_code ec;
+    std::string inside = std::filesystem::weakly_canonical(root, ec).string() + "/";
+    for (const std::string& file : {forBible + ".pdb", forBible + "_Notes.pdb"}) {
+      std::string target = std::filesystem::weakly_canonical(bibleFolder + "/" + file, ec).string();
+      if (ec || target.compare(0, inside.size(), inside) != 0) {
+        return Fail(err, file + " is a link to " + target + ", outside the device; it is not changed");
+      }
+    }
+    return builders.commentary(bibleFolder + "/" + forBible + ".pdb", info.name, info.abbreviation, text, out, err);
+  }
   bool bible = info.kind == SwordModuleKind::kBible;
   if (!bible && wordIndex) return Problem(err, "--word-index makes a Bible; " + info.name + " is a dictionary");
   if (!bible && compression == "palmdoc") return Problem(err, "a dictionary is compressed with zlib or not at all");
@@ -301,6 +344,14 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   std::vector<std::string> buildArgs = {info.name, outPath};
   if (!compression.empty()) buildArgs.insert(buildArgs.end(), {"--compression", compression});
   if (!nameGiven) buildArgs.insert(buildArgs.end(), {"--name", info.abbreviation});
+  // A plain Bible keeps the module's footnotes and cross-references: marks in
+  // its text and the notes in "NAME_Notes" beside it, which the reader
+  // consults for a Bible of any name.
+  std::string notesPath;
+  if (bible && !wordIndex && !taggedGiven && !noNotes) {
+    notesPath = bibleFolder + "/" + as + "_Notes.pdb";
+    buildArgs.insert(buildArgs.end(), {"--notes", notesPath});
+  }
   if (!bible && !documentIdGiven) {
     buildArgs.insert(buildArgs.end(),
                      {"--document-id", info.kind == SwordModuleKind::kGreekDictionary ? "13" : "14"});
@@ -351,6 +402,11 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
     return Fail(err, info.name + " could not be converted; nothing was written to " + outPath);
   }
 
+  // A Bible built without its notes: notes of an earlier import of it would
+  // belong to another text.
+  if (bible && notesPath.empty() && !RemoveFileIfPresent(bibleFolder + "/" + as + "_Notes.pdb", &error)) {
+    err << "vellicor-db: " << error << "\n";
+  }
   std::string reportText = "module=" + info.name + "\n" + "description=" + info.description + "\n";
   if (bible) {
     std::string books;
@@ -376,6 +432,9 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   out << info.name << " (" << info.description << ") -> " << outPath << "\n";
   PrintSummary(reportText, out);
   if (!only66.empty()) out << "  " << only66 << "\n";
+  if (std::string notesFile = ReportValue(reportText, "notesFile"); !notesFile.empty() && notesFile != "none") {
+    out << "  notes: " << notesFile << "\n";
+  }
   if (strongsLeftOut > 0) {
     out << "  " << strongsLeftOut << " words of the module carry Strong's numbers; they were left out (import with "
         << (wordIndex ? "--tagged strongs, without --word-index," : "--tagged strongs") << " to keep them)\n";

@@ -18,9 +18,17 @@ extern const char kImportToolUsage[];
 // returns the exit status.
 using BibleBuilder = std::function<int(const std::vector<std::string>& args, const std::string& source)>;
 
+// Adds a commentary (its import text) to the Bible at biblePath and its
+// notes: the arguments name the module and its abbreviation. Prints what it
+// did on out, why it failed on err, and returns the exit status.
+using CommentaryAdder = std::function<int(const std::string& biblePath, const std::string& module,
+                                          const std::string& abbreviation, const std::string& text,
+                                          std::ostream& out, std::ostream& err)>;
+
 struct ImportBuilders {
   BibleBuilder text;
   BibleBuilder words;
+  CommentaryAdder commentary;
 };
 
 // args: those after "import". Returns the process exit status.

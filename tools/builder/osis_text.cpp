@@ -76,6 +76,17 @@ class TextSink {
     Break();
   }
 
+  // A note kept: its mark goes right after the word before it. False where
+  // the text is not scripture (the note goes with it).
+  bool NoteKept(char mark) {
+    if (afterBookEnd_ || !openNonScripture_.isEmpty()) return false;
+    while (!out_.isEmpty() && out_.back().isSpace()) out_.chop(1);
+    out_ += QChar(mark);
+    afterNote_ = true;
+    Break();
+    return true;
+  }
+
   // Milestone divs: after the end of a book, and inside a glossary or an
   // introduction, the text is not scripture and is left out.
   void OnDiv(QStringView type, QStringView startId, QStringView endId) {
@@ -91,6 +102,8 @@ class TextSink {
       return;
     }
     QString clean = StripUsfmCodes(chunk);
+    clean.remove(QChar(kNoteMark));
+    clean.remove(QChar(kCrossReferenceMark));
     if (clean.isEmpty()) return;
     if (afterNote_ && !clean.trimmed().isEmpty()) {
       // "coins</q> <note>…</note>? Not": the blank before the note belonged
@@ -112,7 +125,8 @@ class TextSink {
             pending_ == BreakKind::kBeforeAdded && IsEncliticAfter(QStringView(clean).trimmed(), LastWord());
         if (!joined && !prev.isSpace() && !IsOpening(prev) && (next.isLetterOrNumber() || IsOpening(next))) {
           out_ += u' ';
-          ++result_->blanksInserted;
+          // After a note's mark the blank is the one the note stood before.
+          if (prev != QChar(kNoteMark) && prev != QChar(kCrossReferenceMark)) ++result_->blanksInserted;
         }
       }
       pending_ = BreakKind::kNone;
@@ -168,7 +182,7 @@ class TextSink {
   QStringList openNonScripture_;
 };
 
-bool ConvertWithXmlReader(const QString& fragment, OsisConversion* result) {
+bool ConvertWithXmlReader(const QString& fragment, OsisConversion* result, bool keepNotes) {
   QXmlStreamReader xml(QStringLiteral("<osisFragment>") + fragment + QStringLiteral("</osisFragment>"));
   xml.setNamespaceProcessing(false);
   TextSink sink(result);
@@ -184,7 +198,16 @@ bool ConvertWithXmlReader(const QString& fragment, OsisConversion* result) {
                      attributes.value(QStringLiteral("eID")));
         }
         ElementKind kind = KindOf(name, canonical);
-        if (kind == ElementKind::kDropped) {
+        if (kind == ElementKind::kDropped && name == u"note" && keepNotes) {
+          bool crossReference = attributes.value(QStringLiteral("type")) == QStringLiteral("crossReference");
+          QString words = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+          if (words.isEmpty()) {
+            ++notes;
+            sink.NoteDropped();
+          } else if (sink.NoteKept(crossReference ? kCrossReferenceMark : kNoteMark)) {
+            result->notes.push_back({words.toStdString(), crossReference});
+          }
+        } else if (kind == ElementKind::kDropped) {
           (name == u"note" ? notes : headings)++;
           xml.skipCurrentElement();
           if (name == u"note") sink.NoteDropped();
@@ -256,12 +279,16 @@ QStringView AttributeOf(QStringView tag, QStringView name) {
 // Reads a fragment that is not well-formed: tags are recognised by their
 // brackets, dropped elements are left out up to their end tag, entities are
 // decoded, and everything else is text.
-void ConvertTolerantly(const QString& s, OsisConversion* result) {
+void ConvertTolerantly(const QString& s, OsisConversion* result, bool keepNotes) {
   TextSink sink(result);
   int dropDepth = 0;
   QString chunk;
+  // A note being kept: its words so far.
+  bool inKeptNote = false, crossReference = false;
+  QString noteWords;
   auto flush = [&] {
     if (dropDepth == 0) sink.Append(chunk);
+    else if (inKeptNote) noteWords += chunk;
     chunk.clear();
   };
   for (qsizetype i = 0; i < s.size(); ++i) {
@@ -290,12 +317,31 @@ void ConvertTolerantly(const QString& s, OsisConversion* result) {
       }
       ElementKind kind = KindOf(name, closing ? true : canonical);
       if (kind == ElementKind::kDropped && !closing && !selfClosing) {
-        if (dropDepth == 0) (name == u"note" ? result->notesDropped : result->headingsDropped)++;
+        if (dropDepth == 0 && name == u"note" && keepNotes) {
+          inKeptNote = true;
+          crossReference = AttributeOf(tag, u"type") == u"crossReference";
+          noteWords.clear();
+        } else if (dropDepth == 0) {
+          (name == u"note" ? result->notesDropped : result->headingsDropped)++;
+        }
         ++dropDepth;
       } else if (closing && (name == u"note" || name == u"title" || name == u"head" || name == u"speaker") &&
                  dropDepth > 0) {
         --dropDepth;
-        if (name == u"note" && dropDepth == 0) sink.NoteDropped();
+        if (name == u"note" && dropDepth == 0 && inKeptNote) {
+          inKeptNote = false;
+          QString words = noteWords.simplified();
+          if (!words.isEmpty() && sink.NoteKept(crossReference ? kCrossReferenceMark : kNoteMark)) {
+            result->notes.push_back({words.toStdString(), crossReference});
+          } else {
+            ++result->notesDropped;
+            sink.NoteDropped();
+          }
+        } else if (name == u"note" && dropDepth == 0) {
+          sink.NoteDropped();
+        }
+      } else if (inKeptNote) {
+        noteWords += u' ';
       }
       if (kind != ElementKind::kText || (closing && name == u"transChange")) sink.Break();
       if (!closing && !selfClosing && name == u"transChange") sink.Break(TextSink::BreakKind::kBeforeAdded);
@@ -313,17 +359,18 @@ void ConvertTolerantly(const QString& s, OsisConversion* result) {
     }
   }
   flush();
+  if (inKeptNote) ++result->notesDropped;  // cut off by the fragment's end
   result->text = sink.Finish().toStdString();
 }
 
 }  // namespace
 
-OsisConversion ConvertOsisFragment(std::string_view fragment) {
+OsisConversion ConvertOsisFragment(std::string_view fragment, bool keepNotes) {
   QString text = QString::fromUtf8(fragment.data(), static_cast<qsizetype>(fragment.size()));
   OsisConversion result;
-  if (ConvertWithXmlReader(text, &result)) return result;
+  if (ConvertWithXmlReader(text, &result, keepNotes)) return result;
   result = OsisConversion{};
   result.wellFormed = false;
-  ConvertTolerantly(text, &result);
+  ConvertTolerantly(text, &result, keepNotes);
   return result;
 }

@@ -61,7 +61,7 @@ void AddVerse(SourceVerse verse, std::vector<SourceVerse>* verses, ImportReport*
 }
 
 void ImportImpEntry(std::string_view key, std::string_view body, std::vector<SourceVerse>* verses,
-                    ImportReport* report) {
+                    ImportReport* report, bool keepNotes) {
   ++report->entries;
   std::string label(key);
   // "[ Module Heading ]", "[ Testament 1 Heading ]".
@@ -84,7 +84,7 @@ void ImportImpEntry(std::string_view key, std::string_view body, std::vector<Sou
     report->errors.push_back(label + ": the text is not UTF-8");
     return;
   }
-  OsisConversion converted = ConvertOsisFragment(body);
+  OsisConversion converted = ConvertOsisFragment(body, keepNotes);
   if (verse.chapter == 0 || verse.verse == 0) {
     // Book and chapter introductions and headings: not verses of the text.
     ++report->headingEntries;
@@ -94,6 +94,8 @@ void ImportImpEntry(std::string_view key, std::string_view body, std::vector<Sou
   verse.label = label;
   verse.text = std::move(converted.text);
   report->notesDropped += converted.notesDropped;
+  for (const OsisNote& n : converted.notes) ++(n.crossReference ? report->crossReferencesKept : report->notesKept);
+  verse.notes = std::move(converted.notes);
   report->headingsDropped += converted.headingsDropped;
   report->usfmCodes += converted.usfmCodes;
   report->blanksInserted += converted.blanksInserted;
@@ -112,14 +114,14 @@ SourceFormat GuessSourceFormat(std::string_view text) {
   return text.substr(0, 3) == "$$$" ? SourceFormat::kImp : SourceFormat::kLines;
 }
 
-bool ImportImp(std::string_view text, std::vector<SourceVerse>* verses, ImportReport* report) {
+bool ImportImp(std::string_view text, std::vector<SourceVerse>* verses, ImportReport* report, bool keepNotes) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string_view key;
   std::string body;
   bool inEntry = false;
   for (std::string_view line : SplitLines(text)) {
     if (line.substr(0, 3) == "$$$") {
-      if (inEntry) ImportImpEntry(key, body, verses, report);
+      if (inEntry) ImportImpEntry(key, body, verses, report, keepNotes);
       key = line.substr(3);
       body.clear();
       inEntry = true;
@@ -131,7 +133,7 @@ bool ImportImp(std::string_view text, std::vector<SourceVerse>* verses, ImportRe
       return false;
     }
   }
-  if (inEntry) ImportImpEntry(key, body, verses, report);
+  if (inEntry) ImportImpEntry(key, body, verses, report, keepNotes);
   return report->errors.empty();
 }
 

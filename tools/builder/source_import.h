@@ -9,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/builder/osis_text.h"
+
 struct SourceVerse {
   int book = 0;
   int chapter = 0;
   int verse = 0;
   std::string text;   // UTF-8, one line, blanks collapsed
   std::string label;  // the reference as the source wrote it, for reports
+  std::vector<OsisNote> notes = {};  // notes kept: their marks are in text, in this order
 };
 
 struct ImportReport {
@@ -23,6 +26,8 @@ struct ImportReport {
   int headingEntries = 0;       // module and testament headings, chapter 0 and verse 0 entries skipped
   int headingEntriesWithText = 0;
   int notesDropped = 0;
+  int notesKept = 0;            // footnotes kept as marks and notes
+  int crossReferencesKept = 0;
   int headingsDropped = 0;      // non-canonical titles and speaker labels inside verses
   int usfmCodes = 0;
   int blanksInserted = 0;
@@ -40,5 +45,6 @@ SourceFormat GuessSourceFormat(std::string_view text);
 
 // Both return false when report->errors is not empty; the verses read are
 // still returned so that every error can be shown at once.
-bool ImportImp(std::string_view text, std::vector<SourceVerse>* verses, ImportReport* report);
+// keepNotes: an export's notes are kept (OsisConversion::notes), not dropped.
+bool ImportImp(std::string_view text, std::vector<SourceVerse>* verses, ImportReport* report, bool keepNotes = false);
 bool ImportLines(std::string_view text, std::vector<SourceVerse>* verses, ImportReport* report);

@@ -13,6 +13,7 @@ enum class SwordModuleKind {
   kBible,             // a Bible text: build-text or build-words
   kGreekDictionary,   // Strong's-numbered Greek definitions: build-dict
   kHebrewDictionary,  // Strong's-numbered Hebrew definitions: build-dict
+  kCommentary,        // verse-keyed comments: added to a Bible's notes (import --for)
   kOther,             // nothing here converts it
 };
 
@@ -40,13 +41,16 @@ using SwordProgress = std::function<void(long done, long total)>;
 
 // Reads module `name` (any case) into *text; *info describes it. False, with
 // *error, when the module is not installed, is of a kind nothing converts, or
-// holds no entries.
+// holds no entries. A commentary gives each entry once, under the first verse
+// it covers; an entry the module links to the verses after it names them
+// ("$$$Genesis 1:3-5", "$$$Genesis 1:31-2:3"); empty entries and those of
+// books and chapters (verse 0) are left out.
 bool ExportSwordModule(const std::string& name, std::string* text, SwordModuleInfo* info, std::string* error,
                        const SwordProgress& progress = nullptr);
 
 // What the SWORD reader module hands its loader; the version number changes
 // whenever this table or the types above change.
-constexpr int kSwordModuleInterface = 1;
+constexpr int kSwordModuleInterface = 2;
 struct SwordModuleFunctions {
   int interface;
   std::vector<SwordModuleInfo> (*installed)();

@@ -60,6 +60,10 @@ bool EncodeCp1252(std::string_view utf8, std::string* out, int* replaced, std::s
   out->clear();
   bool ok = true;
   for (char32_t c : text.toUcs4()) {
+    if (c == static_cast<char32_t>(kNoteMark) || c == static_cast<char32_t>(kCrossReferenceMark)) {
+      out->push_back(static_cast<char>(c));  // a kept note's mark, made a tag later
+      continue;
+    }
     if (c < 0x20) {
       // Tabs and line ends are blanks in a verse; other control bytes would be
       // read as the character map's codes or dropped by the reader.
@@ -264,6 +268,24 @@ void GuardAngleBrackets(const std::string& label, std::string* cp1252, int* tota
   warnings->push_back(label + ": " + std::to_string(n) + " \"<\" or \">\" written as \"\xE2\x80\xB9\" or \"\xE2\x80\xBA\"");
 }
 
+std::string NoteMarkTag(int number, bool crossReference) {
+  return std::string(crossReference ? "<nx" : "<nf") + std::to_string(number) + ">";
+}
+
+static void WriteNoteMarks(bool asTags, std::string* text) {
+  if (text->find_first_of("\x01\x02") == std::string::npos) return;
+  std::string out;
+  int number = 0;
+  for (char c : *text) {
+    if (c != kNoteMark && c != kCrossReferenceMark) {
+      out += c;
+      continue;
+    }
+    if (asTags && ++number <= kMaxNotesInVerse) out += NoteMarkTag(number, c == kCrossReferenceMark);
+  }
+  *text = std::move(out);
+}
+
 bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& options, std::string* pdb,
                        BuildResult* result) {
   auto fail = [&](std::string message) {
@@ -293,6 +315,7 @@ bool BuildTextDatabase(std::vector<SourceVerse> verses, const TextDbOptions& opt
     int replaced = 0;
     if (!CheckAndEncodeVerse(verses, i, label, &e.text, &replaced, &result->errors)) continue;
     if (!options.tagged) GuardAngleBrackets(label, &e.text, &result->angleBrackets, &result->warnings);
+    WriteNoteMarks(options.noteMarks, &e.text);
     size_t lineLength = std::to_string(v.verse).size() + 1 + e.text.size() + 1;
     if (!CheckVerseLineLength(label, e.text.size(), lineLength - 1, &result->errors)) continue;
     if (lineLength > static_cast<size_t>(options.recordTextSize)) {

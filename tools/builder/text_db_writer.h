@@ -35,7 +35,15 @@ struct TextDbOptions {
   // A tagged text: "<" and ">" open and close its tags. In a plain text they
   // are written as "‹" and "›".
   bool tagged = false;
+  // The marks of kept notes (kNoteMark, kCrossReferenceMark) become note tags,
+  // "<nf1>" and "<nx2>" by their number in the verse (at most
+  // kMaxNotesInVerse); otherwise they are left out.
+  bool noteMarks = false;
 };
+
+constexpr int kMaxNotesInVerse = 255;
+// The note tag of note `number` of a verse.
+std::string NoteMarkTag(int number, bool crossReference);
 
 struct BuildResult {
   std::vector<std::string> errors;    // any error: nothing is written

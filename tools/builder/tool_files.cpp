@@ -33,3 +33,19 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   RemoveStaleTemporaries(path);
   return WriteHostFileAtomic(path, bytes, error);
 }
+
+bool RemoveFileIfPresent(const std::string& path, std::string* error) {
+  HostFileLock lock;
+  std::string why;
+  if (!lock.Acquire(path, 10000, &why)) {
+    *error = "cannot remove " + path + ": " + why;
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) {
+    *error = "cannot remove " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}

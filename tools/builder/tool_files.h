@@ -12,3 +12,5 @@ bool ReadWholeFile(const std::string& path, std::string* bytes);
 // Writes beside the target and renames over it; false (with *error) when
 // either step fails, the temporary file removed.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+// Removes path under its lock; a missing file is no error.
+bool RemoveFileIfPresent(const std::string& path, std::string* error);

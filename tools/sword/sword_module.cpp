@@ -4,9 +4,12 @@
 // their loading to every command it runs.
 #include "tools/builder/sword_import.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include <localemgr.h>
@@ -48,6 +51,10 @@ SwordModuleInfo Describe(sword::SWModule& module) {
     info.kind = SwordModuleKind::kBible;
     info.versification = ConfigEntry(module, "Versification");
     if (info.versification.empty()) info.versification = "KJV";
+  } else if (type == sword::SWMgr::MODTYPE_COMMENTARIES && dynamic_cast<sword::VerseKey*>(module.getKey())) {
+    info.kind = SwordModuleKind::kCommentary;
+    info.versification = ConfigEntry(module, "Versification");
+    if (info.versification.empty()) info.versification = "KJV";
   } else if (type == sword::SWMgr::MODTYPE_LEXDICTS && HasFeature(module, "GreekDef")) {
     info.kind = SwordModuleKind::kGreekDictionary;
   } else if (type == sword::SWMgr::MODTYPE_LEXDICTS && HasFeature(module, "HebrewDef")) {
@@ -64,6 +71,46 @@ SwordModuleInfo Describe(sword::SWModule& module) {
   }
   return info;
 }
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Some installed modules name the wrong driver in their conf: Debian's MHCC
+// says zCom4 (12-byte index entries) while its index holds 10-byte ones,
+// and read that way every verse gets another verse's text, or a whole
+// book's. The driver whose entry size divides both index files is used.
+class Library : public sword::SWMgr {
+ public:
+  Library() : sword::SWMgr(nullptr, nullptr, false) { load(); }
+
+ protected:
+  sword::SWModule* createModule(const char* name, const char* driver, sword::ConfigEntMap& section) override {
+    std::string d = Lower(driver ? driver : "");
+    bool wide = d == "zcom4" || d == "ztext4";
+    if (d == "zcom" || d == "zcom4" || d == "ztext" || d == "ztext4") {
+      std::string path;
+      auto absolute = section.find("AbsoluteDataPath");
+      if (absolute != section.end()) path = absolute->second.c_str();
+      else if (auto data = section.find("DataPath"); data != section.end()) {
+        path = std::string(prefixPath ? prefixPath : "") + "/" + data->second.c_str();
+      }
+      if (!path.empty() && path.back() != '/') path += '/';
+      long ot = FileSize(path + "ot.bzv"), nt = FileSize(path + "nt.bzv");
+      auto fits = [&](long width) {
+        return (ot > 0 || nt > 0) && (ot <= 0 || ot % width == 0) && (nt <= 0 || nt % width == 0);
+      };
+      if (wide && !fits(12) && fits(10)) {
+        return sword::SWMgr::createModule(name, d == "zcom4" ? "zCom" : "zText", section);
+      }
+      if (!wide && !fits(10) && fits(12)) {
+        return sword::SWMgr::createModule(name, d == "zcom" ? "zCom4" : "zText4", section);
+      }
+    }
+    return sword::SWMgr::createModule(name, driver, section);
+  }
+};
 
 // Module names as SWORD knows them are matched ignoring case.
 sword::SWModule* FindModule(sword::SWMgr& manager, const std::string& name) {
@@ -94,7 +141,7 @@ std::string BookName(const sword::VerseKey& like, int id) {
 
 std::vector<SwordModuleInfo> ListModules() {
   UseEnglishNames();
-  sword::SWMgr manager;
+  Library manager;
   std::vector<SwordModuleInfo> list;
   for (auto& [key, module] : manager.getModules()) list.push_back(Describe(*module));
   std::sort(list.begin(), list.end(),
@@ -102,10 +149,69 @@ std::vector<SwordModuleInfo> ListModules() {
   return list;
 }
 
+// Each entry once, under the first verse it covers, naming the verses it is
+// linked to after that one.
+bool ExportCommentary(sword::SWModule* module, std::string* text, SwordModuleInfo* info, std::string* error,
+                      const SwordProgress& progress) {
+  auto* verseKey = dynamic_cast<sword::VerseKey*>(module->getKey());
+  // Every verse is visited, linked ones too, so that a passage's last verse
+  // is known; headings are skipped below.
+  verseKey->setIntros(true);
+  module->setSkipConsecutiveLinks(false);
+  *module = sword::BOTTOM;
+  long total = verseKey->getIndex() + 1, done = 0;
+  int entries = 0;
+  // The passage open: its first verse's name, its last verse, its entry.
+  std::string firstName, raw;
+  int firstTestament = 0, firstBook = 0, firstChapter = 0, lastChapter = 0, lastVerse = 0;
+  std::unique_ptr<sword::VerseKey> last;
+  auto close = [&] {
+    if (!last) return;
+    if (raw.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    *text += "$$$" + firstName;
+    if (lastChapter != firstChapter) *text += "-" + std::to_string(lastChapter) + ":" + std::to_string(lastVerse);
+    else if (firstName.compare(firstName.rfind(':') + 1, std::string::npos, std::to_string(lastVerse)) != 0) {
+      *text += "-" + std::to_string(lastVerse);
+    }
+    *text += '\n';
+    *text += raw;
+    *text += '\n';
+    ++entries;
+  };
+  for (*module = sword::TOP; !module->popError(); (*module)++) {
+    if (verseKey->getChapter() < 1 || verseKey->getVerse() < 1) continue;
+    // An empty entry starts where its neighbour does, and counts as linked
+    // to it: only entries with text are.
+    std::string entry = module->getRawEntry();
+    bool linked = last && !entry.empty() && entry == raw && firstTestament == verseKey->getTestament() &&
+                  firstBook == verseKey->getBook() && module->isLinked(last.get(), verseKey);
+    if (!linked) {
+      close();
+      firstName = verseKey->getText();
+      firstTestament = verseKey->getTestament();
+      firstBook = verseKey->getBook();
+      firstChapter = verseKey->getChapter();
+      raw = std::move(entry);
+    }
+    last = std::make_unique<sword::VerseKey>(*verseKey);
+    lastChapter = verseKey->getChapter();
+    lastVerse = verseKey->getVerse();
+    ++done;
+    if (progress && (done & 1023) == 0) progress(verseKey->getIndex(), total);
+  }
+  close();
+  if (progress) progress(total, total);
+  if (entries == 0) {
+    *error = "the SWORD module " + info->name + " holds no entries";
+    return false;
+  }
+  return true;
+}
+
 bool ExportModule(const std::string& name, std::string* text, SwordModuleInfo* info, std::string* error,
                   const SwordProgress& progress) {
   UseEnglishNames();
-  sword::SWMgr manager;
+  Library manager;
   sword::SWModule* module = FindModule(manager, name);
   if (!module) {
     *error = "no SWORD module \"" + name + "\" is installed (vellicor-db import --list shows those that are)";
@@ -117,6 +223,7 @@ bool ExportModule(const std::string& name, std::string* text, SwordModuleInfo* i
     return false;
   }
   text->clear();
+  if (info->kind == SwordModuleKind::kCommentary) return ExportCommentary(module, text, info, error, progress);
   long total = 0;
   sword::VerseKey* verseKey = nullptr;
   if (info->kind == SwordModuleKind::kBible) {
