@@ -159,12 +159,6 @@ bool ReadBibleText(const std::string& bytes, BibleText* bible, std::string* erro
     *error = "its text does not start with a chapter line: it is not a line-format Bible text";
     return false;
   }
-  for (size_t i = 0; i + 1 < bible->stream.size(); ++i) {
-    if (bible->stream[i] == '<' && std::isdigit(static_cast<unsigned char>(bible->stream[i + 1]))) {
-      *error = "its words carry Strong's numbers, and their dictionaries would give way to the commentary";
-      return false;
-    }
-  }
   return true;
 }
 

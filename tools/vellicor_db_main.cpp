@@ -342,8 +342,8 @@ int BuildText(int argc, char** argv, const std::string* sourceBytes = nullptr) {
   }
   if (so.documentId >= 0) options.documentId = so.documentId;
   options.tagged = tagged;
-  if (!notesPath.empty() && tagged) {
-    return Usage("--notes makes a text whose tags are note marks; it does not go with --tagged");
+  if (!notesPath.empty() && tagged && taggedKind != TaggedKind::kStrongs) {
+    return Usage("--notes goes with a plain or a Strong's text: a Greek or Hebrew text's tags are parse tags");
   }
   if (tagged && so.emptyVerseText.find_first_of("<>") != std::string::npos) {
     return Usage("--empty-verse of a tagged text may not hold \"<\" or \">\": they would be read as a tag");

@@ -348,7 +348,8 @@ TEST(SwordImport, ACommentaryGoesIntoBiblesOfEveryLineFormat) {
   SwordLibrary library(kVerses);
   TempDir device;
   const char* forms[] = {"--compression palmdoc", "--version 10", "--record-size 200",
-                         "--charmap 'b=14,1=15,<=16,n=17,c=18'"};  // the marks' own characters too
+                         "--charmap 'b=14,1=15,<=16,n=17,c=18'",  // the marks' own characters too
+                         "--tagged strongs"};                      // Strong's numbers, notes and comments together
   for (const char* form : forms) {
     ASSERT_EQ(library.Run("import Tiny --as Form " + std::string(form) + " --device " + Quote(device.path())).status, 0)
         << form;
@@ -358,6 +359,11 @@ TEST(SwordImport, ACommentaryGoesIntoBiblesOfEveryLineFormat) {
     ASSERT_EQ(run.status, 0) << form << "\n" << run.err;
     EXPECT_NE(Show(bible, "Gen 1:3").find("<ncc>"), std::string::npos) << form;
     EXPECT_NE(Show(bible, "John 3:16").find("begotten Son."), std::string::npos) << form;
+    if (std::string(form) == "--tagged strongs") {
+      EXPECT_NE(Show(bible, "Gen 1:1").find("beginning<7225>"), std::string::npos) << Show(bible, "Gen 1:1");
+      EXPECT_EQ(RunTool("lookup " + Quote(device.File("My Documents/Bible/Form_Notes.pdb")) + " 1 --at 'Gen 1:2'").out,
+                "Or, a waste (Gen 1:2 note 1) \n");
+    }
     EXPECT_EQ(RunTool("lookup " + Quote(device.File("My Documents/Bible/Form_Notes.pdb")) + " c --at 'John 3:16'").out,
               "CMT on Jn 3:16: Love Rom 5:8. (Jn 3:16 note c) \n")
         << form;
@@ -379,7 +385,6 @@ TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
   std::string folder = device.File("My Documents/Bible");
   ASSERT_EQ(library.Run("import Tiny --device " + Quote(device.path())).status, 0);
   ASSERT_EQ(library.Run("import Tiny --word-index --as Bible-Small --device " + Quote(device.path())).status, 0);
-  ASSERT_EQ(library.Run("import Tiny --tagged strongs --as Tagged --device " + Quote(device.path())).status, 0);
   fs::copy_file(folder + "/Tiny.pdb", folder + "/MyNLT.pdb");
   TempDir elsewhere;
   fs::copy_file(folder + "/Tiny.pdb", elsewhere.File("Shared.pdb"));
@@ -390,7 +395,6 @@ TEST(SwordImport, ACommentaryIsRefusedByABibleItCannotGoInto) {
   };
   const Case cases[] = {
       {"Bible-Small", "Bible-Small.pdb cannot take a commentary: "},
-      {"Tagged", "Tagged.pdb cannot take a commentary: its words carry Strong's numbers"},
       {"MyNLT", "MyNLT.pdb cannot take a commentary: the reader gives a Bible whose name holds \"NLT\""},
       {"Broken", "Broken.pdb cannot take a commentary: it is shorter than a database header"},
       {"Shared", "Shared.pdb is a link to " + elsewhere.File("Shared.pdb") + ", outside the device; it is not changed"},

@@ -223,7 +223,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
                   std::ostream& err) {
   std::string module, device, as, compression, reportPath, forBible;
   bool list = false, wordIndex = false, noNotes = false, deviceGiven = false, nameGiven = false, booksGiven = false,
-       documentIdGiven = false, taggedGiven = false;
+       documentIdGiven = false, taggedGiven = false, strongsGiven = false;
   std::vector<std::string> passOn;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -248,6 +248,7 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
         booksGiven |= arg == "--books";
         documentIdGiven |= arg == "--document-id";
         taggedGiven |= arg == "--tagged";
+        strongsGiven |= arg == "--tagged" && value == "strongs";
         passOn.push_back(arg);
         passOn.push_back(value);
       }
@@ -344,11 +345,12 @@ int ImportCommand(const std::vector<std::string>& args, const ImportBuilders& bu
   std::vector<std::string> buildArgs = {info.name, outPath};
   if (!compression.empty()) buildArgs.insert(buildArgs.end(), {"--compression", compression});
   if (!nameGiven) buildArgs.insert(buildArgs.end(), {"--name", info.abbreviation});
-  // A plain Bible keeps the module's footnotes and cross-references: marks in
-  // its text and the notes in "NAME_Notes" beside it, which the reader
-  // consults for a Bible of any name.
+  // A plain or Strong's Bible keeps the module's footnotes and
+  // cross-references: marks in its text and the notes in "NAME_Notes" beside
+  // it, which the reader consults for a Bible of any name (a Strong's number
+  // still opens its dictionary entry).
   std::string notesPath;
-  if (bible && !wordIndex && !taggedGiven && !noNotes) {
+  if (bible && !wordIndex && (!taggedGiven || strongsGiven) && !noNotes) {
     notesPath = bibleFolder + "/" + as + "_Notes.pdb";
     buildArgs.insert(buildArgs.end(), {"--notes", notesPath});
   }
