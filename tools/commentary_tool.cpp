@@ -480,6 +480,17 @@ std::vector<CommentaryEntry> ReadCommentaryExport(std::string_view text, int* sk
   return entries;
 }
 
+bool BibleHoldsStrongsNumbers(const std::string& bytes) {
+  BibleText bible;
+  std::string error;
+  if (!ReadBibleText(bytes, &bible, &error)) return false;
+  const std::string& s = bible.stream;
+  for (size_t i = s.find('<'); i != std::string::npos && i + 1 < s.size(); i = s.find('<', i + 1)) {
+    if (std::isdigit(static_cast<unsigned char>(s[i + 1]))) return true;
+  }
+  return false;
+}
+
 int AddCommentaryToBible(const std::string& biblePath, const std::string& module, const std::string& abbreviation,
                          const std::string& text, std::ostream& out, std::ostream& err) {
   auto fail = [&](const std::string& message) {

@@ -33,6 +33,10 @@ std::vector<CommentaryEntry> ReadCommentaryExport(std::string_view text, int* sk
 // "›", characters the code page lacks left out (counted in *dropped).
 std::string NoteTextForCodePage(const std::string& utf8, bool* transliterated, int* dropped);
 
+// True when a line-format Bible's text (the whole file's bytes) tags a word
+// with a Strong's number ("<3056>").
+bool BibleHoldsStrongsNumbers(const std::string& bytes);
+
 // import COMMENTARY --for NAME: biblePath is NAME.pdb in the Bible folder.
 int AddCommentaryToBible(const std::string& biblePath, const std::string& module, const std::string& abbreviation,
                          const std::string& text, std::ostream& out, std::ostream& err);

@@ -593,6 +593,19 @@ void PrintCompanions(const std::string& path, const InfoLines& lines) {
     std::cout << "companion=" << uses[i].name << " " << (uses[i].kind == 2 ? "notes" : "dictionary") << " "
               << CompanionStatus(folder, uses[i].name, uses[i].kind) << "\n";
   }
+  // A Strong's-tagged Bible with its own notes opens a word's number in the
+  // dictionaries it would read without them.
+  std::string bytes;
+  if (notesPresent && bibleDocumentId == 12 && count > 0 && uses[0].kind == 2 && notes == uses[0].name &&
+      ReadWholeFile(path, &bytes) && BibleHoldsStrongsNumbers(bytes)) {
+    CompanionUse numbers[84];
+    int more = ListCompanions(CurrentBibleShortName(), bibleDocumentId, firstBook, lastBook, numbers, 84, "");
+    for (int i = 0; i < more; ++i) {
+      if (numbers[i].kind != 1) continue;
+      std::cout << "companion=" << numbers[i].name << " dictionary "
+                << CompanionStatus(folder, numbers[i].name, numbers[i].kind) << " (for the Strong's numbers)\n";
+    }
+  }
 }
 
 int Info(int argc, char** argv) {

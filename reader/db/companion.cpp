@@ -26,6 +26,7 @@ bool copyrightMode;
 bool keepLineBreaks;
 bool showCompanionLine = true;
 char companionName[64];
+bool strongsBesideNotes;
 int tappedTagSlot;
 
 namespace {
@@ -389,11 +390,12 @@ int ListCompanions(const char* shortName, int bibleDocumentId, int firstBook, in
   return count;
 }
 
-const char* SetUpCompanion(const char* key) {
+const char* SetUpCompanion(const char* key, bool numberTag) {
   companionKind = 0;
   dictionaryMode = false;
   catholicOrder = false;
   companionName[0] = 0;
+  strongsBesideNotes = false;
 
   char notes[kNotesNameSize];
   CopyTextMax(notes, NotesCompanionName(currentBiblePath), sizeof notes - 1);
@@ -404,7 +406,22 @@ const char* SetUpCompanion(const char* key) {
   dictionaryMode = choice.dictionaryMode;
   catholicOrder = choice.catholicOrder;
   if (choice.hidesCompanionLine) showCompanionLine = false;
+  strongsBesideNotes = notes[0] && std::strcmp(choice.name, notes) == 0 && documentId == kStrongsTaggedDocumentId;
   if (!key) return nullptr;
+  if (strongsBesideNotes && numberTag) {
+    // A number of a Strong's text with notes: its dictionary entry, looked
+    // up as "KjvLex" looks it up; the notes stay the companion.
+    CompanionChoice strongs = ChooseCompanion("KjvLex", documentId, readerState.ShownBook);
+    char keyCopy[kKeySize];
+    CopyTextMax(keyCopy, key, sizeof keyCopy - 1);
+    CopyTextMax(companionName, strongs.name, sizeof companionName - 1);
+    companionKind = strongs.kind;
+    dictionaryMode = strongs.dictionaryMode;
+    LookupCompanion(BuildDbPath(companionName), keyCopy);
+    companionKind = choice.kind;
+    dictionaryMode = choice.dictionaryMode;
+    return companionText;
+  }
   char keyCopy[kKeySize];
   CopyTextMax(keyCopy, key, sizeof keyCopy - 1);
   if (!companionName[0]) {
@@ -523,6 +540,7 @@ void ResetCompanion() {
   keepLineBreaks = false;
   showCompanionLine = true;
   companionName[0] = 0;
+  strongsBesideNotes = false;
   tappedTagSlot = 0;
   headerLength = 0;
   builtPath[0] = 0;

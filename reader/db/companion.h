@@ -20,6 +20,10 @@ extern bool keepLineBreaks;    // line feeds in note texts stay
 extern bool showCompanionLine;
 // The companion file name SetUpCompanion chose ("" for none).
 extern char companionName[64];
+// The open Bible reads its own notes ("NAME_Notes") and, being a Strong's-
+// tagged text (DocumentId 12) no name rule covers, opens a number tag's entry
+// in the Strong's dictionaries: its note marks and its numbers live together.
+extern bool strongsBesideNotes;
 // The verse-window slot whose verse a notes lookup with a bare note number
 // uses: the lexicon window sets it to the slot TagAt reported for the tag
 // tapped last, or to tappedSlot in its verse-note mode. A value outside the
@@ -59,7 +63,10 @@ int ListCompanions(const char* shortName, int bibleDocumentId, int firstBook, in
 // book (ChooseCompanion). With a key, looks the key up and returns
 // companionText; with none (nullptr), only the set-up is done and the result
 // is nullptr. A Bible without a companion gets a text that says so.
-const char* SetUpCompanion(const char* key);
+// numberTag: the key is a tapped word's Strong's number rather than a note
+// mark's; with strongsBesideNotes it is looked up in the dictionary of the
+// shown book, and the Bible's notes stay its companion.
+const char* SetUpCompanion(const char* key, bool numberTag = false);
 // Looks key up in the companion database at path. True when the database was
 // read and, for notes and dictionaries, the entry found.
 bool LookupCompanion(const char* path, const char* key);

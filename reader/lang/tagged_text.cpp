@@ -35,10 +35,13 @@ int NoteMarkWidth() { return doubleMark ? 3 : 2; }
 
 // With verse notes a position is looked up as the end of its mark, so a tap
 // on the mark or the blank after it finds that note.
+// In a Strong's text with notes a word's number ends with the word, so a tap
+// on a note mark right after it finds the note.
 int PositionForLookup(int index) {
   int p = tagList.position[index];
-  if (companionKind == 2 && p >= 1) p += NoteMarkWidth() - 1;
-  return p;
+  if (companionKind != 2 || p < 1) return p;
+  if (!strongsBesideNotes || (index >= 1 && tagList.note[index - 1])) return p + NoteMarkWidth() - 1;
+  return p - 1;
 }
 
 }  // namespace
@@ -54,6 +57,7 @@ void TagListClear() {
   for (int i = 0; i < kTagListEntries; ++i) {
     tagList.text[i] = tagList.textArea + i * kTagTextSlot;
     tagList.length[i] = 0;
+    tagList.note[i] = false;
     tagList.line[i] = 0;
     tagList.position[i] = -1;
   }
@@ -74,6 +78,7 @@ void TagListAdd(const char* tagText, int spanLength, int displayPosition) {
   tagList.line[i] = composingSlot;
   CopyTextMax(tagList.text[i], tagText ? tagText : "", kTagTextSlot - 1);
   tagList.length[i] = length;
+  tagList.note[i] = spanLength >= 0;
   if (tagList.position[i] == -1) tagList.position[i] = 0;
   if (tagList.count < kTagListEntries - 1) ++tagList.count;
   tagList.position[tagList.count] = displayPosition;
@@ -87,6 +92,7 @@ void TagListEndText() {
   for (int i = end; i < kTagListEntries; ++i) {
     tagList.position[i] = -1;
     tagList.length[i] = 0;
+    tagList.note[i] = false;
     tagList.line[i] = 0;
     tagList.text[i][0] = 0;
   }
@@ -118,7 +124,7 @@ int TagAt(int group, int x, int* spanStart, int* spanLength, int* slot) {
   }
   if (found < first || found < 0) return -1;
   int start, length;
-  if (companionKind == 2) {
+  if (companionKind == 2 && (!strongsBesideNotes || tagList.note[found])) {
     // The span covers the note's mark: from the character before it, 3 long.
     start = tagList.position[found + 1] - 1;
     if (start < 0) start = 0;
@@ -133,6 +139,8 @@ int TagAt(int group, int x, int* spanStart, int* spanLength, int* slot) {
   if (slot) *slot = tagList.line[found];
   return found;
 }
+
+bool TagIsNote(int index) { return index >= 0 && index < kTagListEntries && tagList.note[index]; }
 
 const char* TagText(int index) {
   if (index < 0 || index >= kTagListEntries) {
@@ -266,7 +274,8 @@ int RenderTaggedLine(char* out, const char* line, int startOffset, int maxLength
           inShownWordTag = true;
         } else {
           skippingTag = true;
-          if (companionKind == 2) {
+          // A Strong's text with notes marks only its notes.
+          if (companionKind == 2 && (!strongsBesideNotes || next == 'n')) {
             o.Put('*');
             if (doubleMark) o.Put('*');
             o.Put(' ');

@@ -16,6 +16,7 @@ struct TagList {
   int length[kTagListEntries];
   int line[kTagListEntries];
   int position[kTagListEntries + 1];
+  bool note[kTagListEntries];  // the entry is a note mark's tag ("<n...>")
   // Switches toggled by keys a and n; nothing reads them.
   int thirdSwitch, fourthSwitch;
 };
@@ -35,6 +36,8 @@ void TagListRestartPanel();
 // Group 1: the main text's tags; group 2: the lexicon panel's.
 int TagAt(int group, int displayPosition, int* spanStart, int* spanLength, int* slot);
 const char* TagText(int index);
+// True when the entry is a note mark's tag rather than a word's number or parse.
+bool TagIsNote(int index);
 // Appends the rendered line to out (or only counts when out is nullptr).
 // REQUIRES: out has room for maxLength + 2 bytes (the text ends in two zeros).
 int RenderTaggedLine(char* out, const char* line, int startOffset, int maxLength);

@@ -192,7 +192,7 @@ void CLexiconWindow::ShowDictionaryEntry() {
   char key[kTagTextSlot];
   CopyTextMax(key, TagText(index), sizeof key - 1);
   if (!key[0]) return;
-  SetUpCompanion(key);
+  SetUpCompanion(key, !TagIsNote(index));
   // The main text's tags are recorded again, then the entry's own after them.
   ComposeWindowText();
   TagListRestartPanel();

@@ -265,6 +265,42 @@ TEST_F(LexiconTest, NoteMarksOfABibleOfAnyNameOpenItsNotes) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A Strong's Bible with notes of its own (an import keeps both): a word's
+// number opens its dictionary entry, a note mark or a commentary mark its note.
+TEST_F(LexiconTest, AStrongsBibleWithNotesOpensNumbersAndNotesAlike) {
+  AddKjvLex("MyKjv.pdb",
+            "<v43.3.16>16 For<1063> God<2316> so<3779> loved<25> the world<2889>.<nf1><ncc>\n"
+            "<v43.3.17>17 For<1063> God<2316> sent<649> not<3756> his<846> Son<5207><nx2>.\n");
+  std::vector<NoteSource> notes = {{"43.3.16.1", "Or, in this manner.", ""},
+                                   {"43.3.16.c", "MHCC on Jn 3:16: God's love.", ""},
+                                   {"43.3.17.2", "1 Jn 4:9", ""}};
+  std::string pdb;
+  CompanionResult result;
+  ASSERT_TRUE(BuildNotesDatabase(notes, NotesOptions{}, &pdb, &result));
+  WriteFileBytes(BiblePath("MyKjv_Notes.pdb"), pdb);
+  SetSetting("ShowLexWindow", 1);
+  StartAt("MyKjv", 43, 3, 16);
+  CLexiconWindow& lex = View().Lexicon();
+  ASSERT_TRUE(lex.EntryEdit().IsWindowVisible());
+  const struct {
+    const char* word;
+    int skip;
+    const wchar_t* shown;
+  } kTaps[] = {{"God", 0, L"2316  theos: a deity"},
+               {"*", 0, L"Or, in this manner. (Jn 3:16 note 1) "},
+               {"so", 0, L"3779  houto: in this way; so."},
+               {"*", 1, L"MHCC on Jn 3:16: God's love. (Jn 3:16 note c) "},
+               {"*", 2, L"1 Jn 4:9 (Jn 3:17 note 2) "},
+               {"God", 1, L"2316  theos: a deity"}};
+  for (const auto& tap : kTaps) {
+    SCOPED_TRACE(std::string(tap.word) + " " + std::to_string(tap.skip));
+    ASSERT_TRUE(TapWord(tap.word, tap.skip)) << readerState.ChapterText;
+    EXPECT_NE(lex.EntryEdit().GetWindowText().find(tap.shown), std::wstring::npos)
+        << WideToUtf8(lex.EntryEdit().GetWindowText()) << "\n" << readerState.ChapterText;
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(LexiconTest, NumbersTheDictionaryLacksShowTheLookupsOwnWords) {
   AddKjvLex();
   SetSetting("ShowLexWindow", 1);

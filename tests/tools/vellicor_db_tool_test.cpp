@@ -148,8 +148,8 @@ TEST(VellicorDbTool, InfoNamesTheCompanionsTheReaderConsults) {
   EXPECT_TRUE(HasLine(info.out, "companion=NasbHebrewDict dictionary present but not searched: DocumentId 1 "
                                 "(a dictionary carries 13-15 or 17-19)")) << info.out;
 
-  // Any other Bible: its own notes, "NAME_Notes", before a Strong's-tagged
-  // Bible's dictionaries once they are there.
+  // Any other Bible: its own notes, "NAME_Notes"; a Strong's-tagged Bible
+  // with notes reads both, the dictionaries for its numbers.
   info = RunTool("info " + Quote(plain));
   EXPECT_TRUE(HasLine(info.out, "companion=Plain_Notes notes missing (looked for " + dir.File("Plain_Notes.pdb") +
                                     ")")) << info.out;
@@ -160,7 +160,7 @@ TEST(VellicorDbTool, InfoNamesTheCompanionsTheReaderConsults) {
   EXPECT_TRUE(HasLine(RunTool("info " + Quote(plain)).out, "companion=Plain_Notes notes present"));
   info = RunTool("info " + Quote(tagged));
   EXPECT_TRUE(HasLine(info.out, "companion=My odd Kjv_Notes notes present")) << info.out;
-  EXPECT_EQ(info.out.find("NasbGreekDict"), std::string::npos) << info.out;
+  EXPECT_TRUE(HasLine(info.out, "companion=NasbGreekDict dictionary present (for the Strong's numbers)")) << info.out;
   info = RunTool("info " + Quote(dir.File("NasbHebrewDict.pdb")));
   EXPECT_EQ(info.out.find("companion="), std::string::npos) << "a companion has none of its own";
 }
@@ -568,5 +568,5 @@ TEST(VellicorDbTool, NotesOfAnImpSourceAreWrittenBesideTheText) {
   EXPECT_EQ(RunTool("lookup " + Quote(notes) + " 1 --at 'Gen 1:1'").out,
             "Heb. )L x  \xE2\x80\xB9" "b\xE2\x80\xBA (Gen 1:1 note 1) \n");
   EXPECT_EQ(RunTool("build-text " + Quote(dir.File("src.imp")) + " " + Quote(bible) + " --notes " + Quote(notes) +
-                    " --tagged strongs").status, 2) << "note marks are the tags of such a text";
+                    " --tagged greek").status, 2) << "a Greek text's tags are parse tags";
 }

@@ -25,7 +25,7 @@ const char kImportToolUsage[] =
     "      own). NAME is the module's name (\"Bible-\" before it with --word-index; NasbGreekDict and\n"
     "      NasbHebrewDict for the dictionaries). The report goes to FILE, else to \"Import reports/NAME.txt\"\n"
     "      in the Bible folder; what was kept, dropped or changed is summed up. A Bible's footnotes and\n"
-    "      cross-references are kept (not with --word-index or --tagged): marks in its text that open them in\n"
+    "      cross-references are kept (not with --word-index, --tagged greek or hebrew): marks that open them in\n"
     "      the reader's lower panel, and the notes in NAME_Notes.pdb beside it. --no-notes leaves them out.\n"
     "  vellicor-db import COMMENTARY --for NAME [--device DIR]\n"
     "      Adds an installed SWORD commentary to the Bible NAME.pdb already in the device's Bible folder: a mark\n"
