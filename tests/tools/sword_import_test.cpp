@@ -458,3 +458,33 @@ TEST(SwordImport, FailuresSayWhyAndLeaveNothingBehind) {
 }  // namespace
 
 #endif  // VELLICOR_HAVE_SWORD
+
+// The modules Debian installs: the KJV with its Strong's numbers and its own
+// notes under a name of the user's own, the Greek dictionary and MHCC for that
+// Bible, each found as the reader finds it.
+TEST(SwordImport, TheInstalledKjvTakesStrongsNotesAndACommentaryTogether) {
+  ToolRun list = RunTool("import --list");
+  for (const char* module : {"engKJV2006eb", "StrongsGreek", "MHCC"}) {
+    if (list.out.find(std::string(module) + " ") == std::string::npos) GTEST_SKIP() << module << " is not installed";
+  }
+  TempDir device;
+  std::string folder = device.File("My Documents/Bible");
+  ToolRun kjv = RunTool("import engKJV2006eb --tagged strongs --as 'My KJV' --device " + Quote(device.path()));
+  ASSERT_EQ(kjv.status, 0) << kjv.out;
+  EXPECT_NE(kjv.out.find("6959 footnotes kept, marked in the text"), std::string::npos) << kjv.out;
+  ASSERT_EQ(RunTool("import StrongsGreek --device " + Quote(device.path())).status, 0);
+  ToolRun mhcc = RunTool("import MHCC --for 'My KJV' --device " + Quote(device.path()));
+  ASSERT_EQ(mhcc.status, 0) << mhcc.out;
+  EXPECT_NE(mhcc.out.find("6959 notes of the Bible's own kept"), std::string::npos) << mhcc.out;
+
+  std::string bible = folder + "/My KJV.pdb", notes = folder + "/My KJV_Notes.pdb";
+  std::string john = Show(bible, "John 3:1");
+  EXPECT_NE(john.find("Jews<2453>:<ncc>"), std::string::npos) << john;
+  EXPECT_NE(john.find("God<2316>"), std::string::npos) << john;
+  EXPECT_EQ(RunTool("lookup " + Quote(notes) + " c --at 'John 3:1'").out.rfind("MHCC on Jn 3:1-8: ", 0), 0u);
+  EXPECT_NE(RunTool("lookup " + Quote(folder + "/NasbGreekDict.pdb") + " 2316").out.find("qeos theós"), std::string::npos);
+  ToolRun info = RunTool("info " + Quote(bible));
+  EXPECT_NE(info.out.find("companion=My KJV_Notes notes present\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("companion=NasbGreekDict dictionary present (for the Strong's numbers)\n"), std::string::npos)
+      << info.out;
+}
