@@ -70,6 +70,12 @@ class LexiconTest : public GuiTest {
     ASSERT_TRUE(BuildDictionaryDatabase(entries, dictionary, &pdb, &result));
     WriteFileBytes(BiblePath("NasbGreekDict.pdb"), pdb);
   }
+  void AddNotes(const char* fileName, const std::vector<NoteSource>& notes) {
+    std::string pdb;
+    CompanionResult result;
+    ASSERT_TRUE(BuildNotesDatabase(notes, NotesOptions{}, &pdb, &result));
+    WriteFileBytes(BiblePath(fileName), pdb);
+  }
   void StartAt(const char* bible, int book, int chapter, int verse) {
     SetSetting("BibleName", bible);
     SetSetting("Book", book);
@@ -241,10 +247,7 @@ TEST_F(LexiconTest, NoteMarksOfABibleOfAnyNameOpenItsNotes) {
                                    {"40.5.3.1", "Or, Happy.", ""},
                                    {"40.5.3.2", "Isa 57:15", ""},
                                    {"40.5.4.1", "Isa 61:2-3", ""}};
-  std::string pdb;
-  CompanionResult result;
-  ASSERT_TRUE(BuildNotesDatabase(notes, NotesOptions{}, &pdb, &result));
-  WriteFileBytes(BiblePath("MyWeb_Notes.pdb"), pdb);
+  AddNotes("MyWeb_Notes.pdb", notes);
   SetSetting("ShowLexWindow", 1);
   StartAt("MyWeb", 40, 5, 2);
   EXPECT_NE(std::strstr(readerState.ChapterText, "Blessed*  are the poor in spirit* : for"), nullptr)
@@ -274,10 +277,7 @@ TEST_F(LexiconTest, AStrongsBibleWithNotesOpensNumbersAndNotesAlike) {
   std::vector<NoteSource> notes = {{"43.3.16.1", "Or, in this manner.", ""},
                                    {"43.3.16.c", "MHCC on Jn 3:16: God's love.", ""},
                                    {"43.3.17.2", "1 Jn 4:9", ""}};
-  std::string pdb;
-  CompanionResult result;
-  ASSERT_TRUE(BuildNotesDatabase(notes, NotesOptions{}, &pdb, &result));
-  WriteFileBytes(BiblePath("MyKjv_Notes.pdb"), pdb);
+  AddNotes("MyKjv_Notes.pdb", notes);
   SetSetting("ShowLexWindow", 1);
   StartAt("MyKjv", 43, 3, 16);
   CLexiconWindow& lex = View().Lexicon();
