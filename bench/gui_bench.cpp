@@ -94,7 +94,7 @@ void BM_FindNextAcrossTheBible(benchmark::State& state, const char* text) {
   }
   state.counters["book"] = reached.book;
 }
-BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, AlphaInRevelation, "Alpha")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, PatmosInRevelation, "Patmos")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, WordItLacks, "Xyzzy")->Unit(benchmark::kMillisecond);
 
 }  // namespace
