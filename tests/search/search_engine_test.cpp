@@ -254,6 +254,18 @@ TEST_F(SequentialSearchTest, ListLinesHaveTheResultListForm) {
   ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
   EXPECT_EQ(SearchResultLines(), std::vector<std::string>{"Ex 1:2..Judah: the names. "});
 
+  // A tagged text: the verse tags, labels and Strong's numbers are not shown.
+  ASSERT_TRUE(WriteFixtureStream(dir.File("Tagged.pdb"),
+                                 "<v43.3.16>16 For<1063> God<2316> so<3779> loved<25> the world<2889>.\n"
+                                 "<v43.3.17>17 For<1063> God<2316> sent<649> not<3756> his<846> Son<5207>.\n",
+                                 {true, 9, 4096, 12}));
+  ResetCore();
+  Open("Tagged.pdb");
+  SetSearch("world", 1, 43, 43);
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  EXPECT_EQ(SearchResultLines(), std::vector<std::string>{
+      "Jn 3:16..For God so loved the world. 17 ..For God sent not his Son. "});
+
   // Long verses are cut after a whole word, under 120 characters.
   std::vector<FixtureVerse> verses = {{1, 1, 1, std::string(30, 'a') + " " + std::string(40, 'b') + " " +
                                                     std::string(60, 'c') + " tail"}};
