@@ -231,8 +231,7 @@ std::string ListedVerseText(const char* line) {
       if (close) {
         // A tag between two words leaves them apart.
         const bool wordBefore = !text.empty() && text.back() != ' ';
-        const bool wordAfter = close[1] && close[1] != ' ' && !IsSearchPunctuation(close[1]);
-        if (wordBefore && wordAfter && std::isalnum(static_cast<unsigned char>(close[1]))) text += ' ';
+        if (wordBefore && std::isalnum(static_cast<unsigned char>(close[1]))) text += ' ';
         p = close;
         continue;
       }
@@ -716,7 +715,7 @@ LineListOutcome ListLineResults() {
   WindowKeeper keeper;
   const uint8_t foundBefore = searchFound;
   if (!GoToBook(book)) return LineListOutcome::Listed;
-  VerseRef previous;
+  VerseRef previous, continued;
   // The last hit's line while it can take the verses after it.
   std::unique_ptr<LineResult> open;
   auto close = [&] {
@@ -727,11 +726,12 @@ LineListOutcome ListLineResults() {
   auto verseRead = [&](const VerseRef& ref, const char* line) {
     if (!open) return;
     // A verse read in two parts is one verse; another book ends the line.
-    if (ref == previous) return;
+    if (ref == previous || ref == continued) return;
     if (ref.book != previous.book) {
       close();
       return;
     }
+    continued = ref;
     open->Continue(ref, line);
     if (!open->Open()) close();
   };
