@@ -1,6 +1,8 @@
 // The reader's windows at work: one hundred movement commands sent to the main
 // frame (each moves, composes the window, fills the text control and saves the
-// position), on the demo device's KJV, on Qt's offscreen platform.
+// position), and Find Next sent from Genesis 1:1 across the whole line-format
+// KJV (to a word first met in Revelation, and to a word it lacks), on the demo
+// device's KJV, on Qt's offscreen platform.
 //   VELLICOR_DEMO_DEVICE=demo build/bench/gui_bench
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,9 @@
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "reader/app/core_reset.h"
+#include "reader/app/reader_state.h"
+#include "reader/app/text_utils.h"
+#include "reader/db/verse_window.h"
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 #include "reader/shell/main_frame.h"
@@ -61,5 +66,35 @@ void BM_HundredMovementCommands(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_HundredMovementCommands)->Unit(benchmark::kMillisecond);
+
+// One Find Next command from Genesis 1:1, as F3 sends it after a search.
+void BM_FindNextAcrossTheBible(benchmark::State& state, const char* text) {
+  static Reader reader;
+  if (!reader.ok) {
+    state.SkipWithError("the demo device's KJV could not be opened (make it with ./setup)");
+    return;
+  }
+  CMainFrame& frame = *reader.app->Frame();
+  CReaderView& view = frame.View();
+  VerseRef reached;
+  for (auto _ : state) {
+    state.PauseTiming();
+    readerState.CurrBook = readerState.CurrChapter = readerState.CurrVerse = 1;
+    readerState.refHasBook = readerState.refHasChapter = readerState.refHasVerse = 1;
+    GoToTarget();
+    view.RefreshChapter();
+    CopyTextMax(readerState.FindText, text, sizeof readerState.FindText - 1);
+    readerState.FindMode = 0;
+    readerState.SearchFirstBook = 1;
+    readerState.SearchLastBook = 66;
+    view.LastFindFound = true;
+    state.ResumeTiming();
+    frame.SendCommand(ID_FIND_NEXT);
+    reached = VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
+  }
+  state.counters["book"] = reached.book;
+}
+BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, PatmosInRevelation, "Patmos")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, WordItLacks, "Xyzzy")->Unit(benchmark::kMillisecond);
 
 }  // namespace

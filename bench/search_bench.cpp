@@ -1,8 +1,8 @@
 // Speed of searching the demo device's KJV: the sequential engine over the
 // whole line-format KJV (zlib) for a common word, a rare word and two words in
 // any order, run as the find page runs it (Find, then Find Next to the end),
-// and the indexed engine listing a common and a rare word from the word-index
-// KJV.
+// the results list of the line-format KJV, and the indexed engine listing a
+// common and a rare word from the word-index KJV.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_common.h"
@@ -81,5 +81,21 @@ void BM_WordIndexList(benchmark::State& state, const char* text) {
 }
 BENCHMARK_CAPTURE(BM_WordIndexList, CommonWordLove, "love")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WordIndexList, RareWordMelchisedec, "Melchisedec")->Unit(benchmark::kMillisecond);
+
+// The results list of the line-format KJV: a common word stops at 200 lines,
+// a rare one reads the whole text.
+void BM_LineFormatList(benchmark::State& state, const char* text) {
+  if (!Open(state, "KjvBible.pdb")) return;
+  size_t lines = 0;
+  for (auto _ : state) {
+    SetSearch(text, 1);
+    ListLineResults();
+    lines = SearchResultLines().size();
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK_CAPTURE(BM_LineFormatList, CommonWordLove, "love")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LineFormatList, RareWordMelchisedec, "Melchisedec")->Unit(benchmark::kMillisecond);
 
 }  // namespace

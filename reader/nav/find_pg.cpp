@@ -5,7 +5,9 @@
 
 #include "platform/codepage.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/sheet.h"
 #include "platform/registry.h"
+#include "reader/db/discovery.h"
 #include "reader/refs/verse_ref.h"
 #include "reader/res/resource_ids.h"
 
@@ -45,6 +47,9 @@ const DlgTemplate kFindTemplate = {
         {IDC_FIND_NO_PUNCTUATION, CtlKind::RadioButton, L"Exact Match Ignoring Punctuation", 8, 88, 149, 8},
         {IDC_FIND_ANY_WORDS, CtlKind::RadioButton, L"Any Words", 95, 77, 54, 10},
         {IDC_FIND_ALL_WORDS, CtlKind::RadioButton, L"All Words in Any Order", 8, 77, 88, 10},
+        // Every hit in the results list; a word-index Bible's sheet lists
+        // with its first button instead.
+        {IDC_FIND_LIST, CtlKind::Button, L"List", 8, 102, 36, 12, WS_TABSTOP},
     }};
 
 }  // namespace
@@ -74,6 +79,9 @@ int CNavigatorFind::FindModeForIndex(int modeIndex) {
 
 bool CNavigatorFind::OnInitDialog() {
   CNavigatorPg::OnInitDialog();
+  if (biblePrefixed) {
+    if (CWnd* list = GetDlgItem(IDC_FIND_LIST)) list->ShowWindow(SW_HIDE);
+  }
   FillBookLists();
   UpdateData(false);
   return true;
@@ -90,6 +98,13 @@ void CNavigatorFind::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CNavigatorFind::OnCommand(unsigned id, unsigned code) {
+  if (id == IDC_FIND_LIST && code == BN_CLICKED) {
+    ListChosen = true;
+    CPropertySheet* sheet = GetParentSheet();
+    // The sheet closes as its OK closes it; a text it refuses keeps it open.
+    if (!sheet || !sheet->PressButton(IDOK)) ListChosen = false;
+    return true;
+  }
   if (id == IDC_FIND_PASTE && code == BN_CLICKED) {
     if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(IDC_FIND_TEXT))) edit->Paste();
     return true;

@@ -2,7 +2,8 @@
 // and a range of books, kept in the settings "Srch", "SrchS", "SrchE" and
 // "SrchM". The page only collects them; after the navigator closes with OK on
 // this page the view reads SearchText, GetFindMode() and FromBook/ToBook and
-// runs the search.
+// runs the search, or lists every hit when ListChosen is set (the page's
+// "List" button, there for the Bibles whose sheet's first button finds).
 #pragma once
 
 #include <string>
@@ -27,6 +28,7 @@ enum : unsigned {
   IDC_FIND_AP = 2060,
   IDC_FIND_ALL_BOOKS = 2061,
   IDC_FIND_PASTE = 2073,
+  IDC_FIND_LIST = 2086,
 };
 
 class CNavigatorFind : public CNavigatorPg {
@@ -61,6 +63,8 @@ class CNavigatorFind : public CNavigatorPg {
   // Book numbers of the first and last entries of both lists.
   int ListBase;
   int ListLast;
+  // The sheet was closed with the page's "List" button.
+  bool ListChosen = false;
 
  private:
   void FillBookLists();

@@ -10,6 +10,7 @@
 #include "reader/app/reader_state.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
+#include "reader/db/word_index_window.h"
 #include "reader/refs/verse_ref.h"
 #include "reader/res/resource_ids.h"
 #include "reader/search/search_db.h"
@@ -53,7 +54,21 @@ bool CFindResults::Fill() {
   m_list->ResetContent();
   ClearSearchResultLines();
   BeginWait();
-  const int ok = SearchDbRun(currentDbName, SearchDbAction::ListResults, nullptr, nullptr, 0);
+  int ok = 0;
+  if (openTextDb && !WordIndexBibleOpen()) {
+    // A line-format Bible is listed by the sequential engine.
+    const LineListOutcome outcome = ListLineResults();
+    if (outcome == LineListOutcome::Reference) {
+      // A reference is a place to go, not words to list.
+      EndWait();
+      GoToTarget();
+      PostCommand(IDC_RESULTS_GO);
+      return true;
+    }
+    ok = outcome == LineListOutcome::Listed;
+  } else {
+    ok = SearchDbRun(currentDbName, SearchDbAction::ListResults, nullptr, nullptr, 0);
+  }
   EndWait();
   if (!ok) {
     // The engine has said why; the page ends as its OK would.

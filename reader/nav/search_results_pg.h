@@ -1,7 +1,8 @@
-// The Search Results sheet of word-index Bibles: CSearchListBox holds one
+// The Search Results sheet: CSearchListBox holds one
 // CFindResults page, whose list (control 2077) shows one line per verse of
 // the search range that matches the search settings ("Genesis 1:1.." and the
-// verse text), and takes the reader to the line chosen.
+// verse text), and takes the reader to the line chosen. A word-index Bible is
+// listed by word id, a line-format Bible by the sequential engine.
 #pragma once
 
 #include <string>

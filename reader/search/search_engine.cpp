@@ -5,7 +5,9 @@
 // records are scanned for those ids.
 #include "reader/search/search_engine.h"
 
+#include <cctype>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/msgbox.h"
@@ -216,6 +218,170 @@ bool FindNextSequential() {
   searchRangeStarted = 0;
   return false;
 }
+
+// ---- Listing a line-format Bible ---------------------------------------------
+
+// The verse text of a line as the results list shows it: tags and the verse
+// label dropped, line ends removed, runs of blanks made one.
+std::string ListedVerseText(const char* line) {
+  std::string text;
+  for (const char* p = line; *p; ++p) {
+    if (*p == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        // A tag between two words leaves them apart.
+        const bool wordBefore = !text.empty() && text.back() != ' ';
+        if (wordBefore && std::isalnum(static_cast<unsigned char>(close[1]))) text += ' ';
+        p = close;
+        continue;
+      }
+    }
+    char c = *p == '\t' ? ' ' : *p;
+    if (c == '\r' || c == '\n') continue;
+    if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
+    text += c;
+  }
+  // The label: "16 " or "3:1 ".
+  size_t i = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  if (i > 0 && i < text.size() && text[i] == ':') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  if (i > 0 && (i == text.size() || text[i] == ' ')) text.erase(0, i < text.size() ? i + 1 : i);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The result line of a line-format hit, built as a word-index list builds
+// its lines: the reference in full form and "..", then the words of the
+// verse (from the word the hit is in, in Exact Match), each with a blank
+// after it, for at most kResultWords words; a verse that ends before that
+// goes on into the verses after it, each after its running reference and
+// "..". A word that would make the line kResultLineSize characters long
+// ends it.
+class LineResult {
+ public:
+  LineResult(const VerseRef& hit, const char* line) {
+    VerseRefText ref(hit.book, hit.chapter, hit.verse);
+    text_ = FormatReferenceCompact(ref, 2);
+    text_ += "..";
+    std::string verse = ListedVerseText(line);
+    if (readerState.FindMode == kFindExact && readerState.FindText[0]) {
+      size_t at = verse.find(readerState.FindText);
+      if (at != std::string::npos) {
+        while (at > 0 && verse[at - 1] != ' ') --at;
+        verse.erase(0, at);
+      }
+    }
+    AddWords(verse);
+  }
+
+  // The verse after the last one taken, while the line has room for it.
+  void Continue(const VerseRef& next, const char* line) {
+    if (!Open()) return;
+    VerseRefText ref(next.book, next.chapter, next.verse);
+    const char* label = FormatReferenceCompact(ref, 1);
+    if (text_.size() + std::strlen(label) + 2 >= kResultLineSize) {
+      full_ = true;
+      return;
+    }
+    text_ += label;
+    text_ += "..";
+    AddWords(ListedVerseText(line));
+  }
+
+  bool Open() const { return !full_ && words_ < kResultWords; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  static constexpr int kResultWords = 16;
+
+  void AddWords(const std::string& verse) {
+    size_t p = 0;
+    while (Open() && p < verse.size()) {
+      size_t end = verse.find(' ', p);
+      if (end == std::string::npos) end = verse.size();
+      const size_t length = end - p;
+      if (length > 0) {
+        if (text_.size() + length + 1 >= kResultLineSize) {
+          full_ = true;
+          return;
+        }
+        text_.append(verse, p, length);
+        text_ += ' ';
+        ++words_;
+      }
+      p = end + 1;
+    }
+  }
+
+  std::string text_;
+  int words_ = 0;
+  bool full_ = false;
+};
+
+// Keeps what a listing moves: the window, the reading position and the
+// reader's place and target, put back as they were when it ends.
+class WindowKeeper {
+ public:
+  WindowKeeper() : window_(std::make_unique<VerseWindow>(verseWindow)) {
+    const ReaderState& s = readerState;
+    ref_ = currentRef;
+    shown_ = VerseRef(s.ShownBook, s.ShownChapter, s.ShownVerse);
+    target_ = VerseRef(s.CurrBook, s.CurrChapter, s.CurrVerse);
+    flags_[0] = s.refHasBook;
+    flags_[1] = s.refHasChapter;
+    flags_[2] = s.refHasVerse;
+    std::memcpy(recent_, s.RecentRefs, sizeof recent_);
+    inSearchFind_ = s.InSearchFind;
+    highlight_ = s.HighlightFind;
+    atEnd_ = windowAtEndOfText;
+    if (openTextDb) {
+      loaded_ = openTextDb->loaded;
+      file_ = openTextDb->fileNumber;
+      record_ = openTextDb->recordNumber;
+      position_ = openTextDb->position;
+    }
+  }
+  ~WindowKeeper() {
+    ReaderState& s = readerState;
+    verseWindow = *window_;
+    currentRef = ref_;
+    s.ShownBook = shown_.book;
+    s.ShownChapter = shown_.chapter;
+    s.ShownVerse = shown_.verse;
+    s.CurrBook = target_.book;
+    s.CurrChapter = target_.chapter;
+    s.CurrVerse = target_.verse;
+    s.refHasBook = flags_[0];
+    s.refHasChapter = flags_[1];
+    s.refHasVerse = flags_[2];
+    std::memcpy(s.RecentRefs, recent_, sizeof recent_);
+    s.InSearchFind = inSearchFind_;
+    s.HighlightFind = highlight_;
+    windowAtEndOfText = atEnd_;
+    if (openTextDb) {
+      if (loaded_) SeekTextPosition(openTextDb, file_, record_, position_);
+      else openTextDb->loaded = false;
+    }
+    // The view text and its tags as they were.
+    ComposeWindowText();
+  }
+  WindowKeeper(const WindowKeeper&) = delete;
+  WindowKeeper& operator=(const WindowKeeper&) = delete;
+
+ private:
+  std::unique_ptr<VerseWindow> window_;
+  VerseRef ref_, shown_, target_;
+  int32_t flags_[3] = {};
+  VerseRef recent_[4];
+  int32_t inSearchFind_ = 0;
+  uint8_t highlight_ = 0;
+  bool atEnd_ = false;
+  bool loaded_ = false;
+  int32_t file_ = 0, record_ = 0, position_ = 0;
+};
 
 // ---- The indexed engine ------------------------------------------------------
 
@@ -528,6 +694,115 @@ FindOutcome Find() {
   searchRangeStarted = 0;
   s.InSearchFind = 0;
   return FindOutcome::None;
+}
+
+LineListOutcome ListLineResults() {
+  ReaderState& s = readerState;
+  resultLines.clear();
+  searchResultCount = 0;
+  if (!openTextDb || WordIndexBibleOpen()) return LineListOutcome::NotPossible;
+  s.FindText[sizeof s.FindText - 1] = 0;
+  if (SetTargetFromText(s.FindText)) return LineListOutcome::Reference;
+  PrepareSequentialSearch();
+  // The text Find Next would look for.
+  const size_t textLength = std::strlen(s.FindText);
+  if (textLength == 0 || (textLength < 2 && s.FindMode == kFindExact)) CopyText(s.FindText, "Jesus");
+  int first = 1, last = 66;
+  SearchRange(&first, &last);
+  const int book = FirstHeldBook(first, last);
+  if (!book) return LineListOutcome::Listed;
+
+  WindowKeeper keeper;
+  const uint8_t foundBefore = searchFound;
+  if (!GoToBook(book)) return LineListOutcome::Listed;
+  VerseRef previous, continued;
+  // The last hit's line while it can take the verses after it.
+  std::unique_ptr<LineResult> open;
+  auto close = [&] {
+    if (open) resultLines.push_back(open->Text());
+    open.reset();
+  };
+  // Every verse line read: it continues the open line.
+  auto verseRead = [&](const VerseRef& ref, const char* line) {
+    if (!open) return;
+    // A verse read in two parts is one verse; another book ends the line.
+    if (ref == previous || ref == continued) return;
+    if (ref.book != previous.book) {
+      close();
+      return;
+    }
+    continued = ref;
+    open->Continue(ref, line);
+    if (!open->Open()) close();
+  };
+  // Adds a hit; false once the list is full.
+  auto add = [&](const VerseRef& hit, const char* line) {
+    if (searchResultCount > 0 && hit == previous) return true;
+    close();
+    previous = hit;
+    ++searchResultCount;
+    if (searchResultCount >= kMaxSearchResults) {
+      resultLines.emplace_back(kTooManyResults);
+      return false;
+    }
+    open = std::make_unique<LineResult>(hit, line);
+    if (!open->Open()) close();
+    return true;
+  };
+
+  // The window's lines, from its top: the range's first verses.
+  char line[kLineCopySize];
+  bool full = false;
+  for (int i = 0; i < kWindowSlots && !full; ++i) {
+    const VerseSlot& slot = verseWindow.slots[i];
+    if (slot.book == 0 || std::strlen(slot.text) < 3) continue;
+    const VerseRef ref(slot.book, slot.chapter, slot.verse);
+    if (ref.book < first) continue;
+    if (ref.book > last) {
+      full = true;
+      break;
+    }
+    CopyTextMax(line, slot.text, sizeof line - 1);
+    if (MatchLine(line)) full = !add(ref, line);
+    else verseRead(ref, line);
+  }
+
+  // Then the text read on after them, as Find Next reads it, until the range
+  // ends; each stretch without a hit is at most as long as one Find Next.
+  const VerseSlot& lastSlot = verseWindow.slots[kWindowSlots - 1];
+  VerseRef shown(lastSlot.book, lastSlot.chapter, lastSlot.verse);
+  bool lastBookSeen = shown.book == last;
+  for (int lines = 0; !full && lines < kSequentialLineLimit; ++lines) {
+    int n = ReadTextLine(openTextDb, line, kVerseLineCapacity);
+    if (n <= 0) break;
+    if (n < 3) continue;
+    const bool chapterLine = line[0] == 'b' && line[1] == 'b';
+    const bool verseTag = line[0] == '<' && line[1] == 'v';
+    if (chapterLine || verseTag) {
+      ParseMarkerLine(shown, line);
+      if (lastBookSeen && shown.book != last) break;
+      if (shown.book == last) lastBookSeen = true;
+      if (chapterLine) continue;
+    }
+    if (shown.book < first) continue;
+    if (shown.book > last) break;
+    VerseRef ref = shown;
+    if (!verseTag) {
+      VerseRef parsed = shown;
+      ParseMarkerLine(parsed, line);
+      if (parsed.book != 0) ref = parsed;
+    }
+    if (!MatchLine(line)) {
+      verseRead(ref, line);
+      continue;
+    }
+    full = !add(ref, line);
+    lines = 0;
+  }
+  close();
+  searchFound = foundBefore;
+  searchRangeStarted = 0;
+  return LineListOutcome::Listed;
 }
 
 bool FindNext() {

@@ -67,6 +67,16 @@ bool ScanTokenRecord(SearchDbAction action, const uint8_t* record, size_t size);
 const std::vector<std::string>& SearchResultLines();
 void ClearSearchResultLines();
 
+// Lists the hits of a line-format Bible in the form of the results list: one
+// line per verse of the search range that the sequential engine matches (the
+// reference, "..", the verse text; the text from the hit in Exact Match), at
+// most kMaxSearchResults with the too-many line last, into SearchResultLines()
+// and searchResultCount. The window and the reading position stay as they
+// were. A FindText that reads as a reference lists nothing: the target is set
+// to it (Reference) for the caller to go there.
+enum class LineListOutcome { Listed, Reference, NotPossible };
+LineListOutcome ListLineResults();
+
 // The clamped, ordered search range.
 void SearchRange(int* first, int* last);
 // The title shown while a sequential search runs ("looking in: " and the book

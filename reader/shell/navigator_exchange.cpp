@@ -110,8 +110,9 @@ void CReaderView::RunNavigator(CNavigator& navigator) {
         MessageBeep(MB_ICONHAND);
         return;
       }
-      // A word-index Bible lists every hit on the results sheet.
-      if (biblePrefixed) {
+      // A word-index Bible lists every hit on the results sheet; any other
+      // lists them when the page's list button closed the sheet.
+      if (biblePrefixed || page.ListChosen) {
         m_frame->PostCommand(ID_SEARCH_RESULTS);
         return;
       }

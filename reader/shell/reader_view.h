@@ -91,7 +91,10 @@ class CReaderView : public CFontEditView {
   // when nothing (or nothing inside the search range) is found, stays where
   // it was and beeps, or with report shows "Requested text not found.".
   void FindNextCommand(bool report);
-  // The search results sheet of a word-index Bible (command 2141).
+  // How long a Find Next runs before the title shows the book it is looking
+  // in ("looking in: Psalms"); a quicker one leaves the title alone.
+  static int SearchTitleDelayMs;
+  // The search results sheet (command 2141).
   void ShowSearchResults();
   // Goes to a reference typed in the location bar ("rom 8:28"; a book name
   // alone is its first chapter), through the reader's parse and go-to. False

@@ -1,17 +1,56 @@
 // The view's side of searching: the search from the find page's OK, Find
 // Next with the hit selected in the text, and the search results sheet of
 // word-index Bibles.
+#include <chrono>
+
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
+#include "platform/qt/shell.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/verse_window.h"
 #include "reader/nav/search_results_pg.h"
 #include "reader/res/resource_ids.h"
 #include "reader/res/strings.h"
 #include "reader/search/search_engine.h"
+#include "reader/shell/main_frame.h"
 #include "reader/shell/reader_view.h"
 
+int CReaderView::SearchTitleDelayMs = 200;
+
 namespace {
+
+// The frame whose title follows a running Find Next, and since when it runs.
+CMainFrame* searchingFrame = nullptr;
+std::chrono::steady_clock::time_point searchStarted;
+bool searchTitleShown = false;
+
+void ShowSearchProgress(const char* title) {
+  if (!searchingFrame || !searchingFrame->FirstIdleDone()) return;
+  const auto elapsed = std::chrono::steady_clock::now() - searchStarted;
+  if (elapsed < std::chrono::milliseconds(CReaderView::SearchTitleDelayMs)) return;
+  SHSetNavBarText(searchingFrame, Cp1252ToWide(title));
+  searchTitleShown = true;
+}
+
+// Shows the book a long Find Next is looking in, in the title, while it runs.
+class SearchProgressTitle {
+ public:
+  explicit SearchProgressTitle(CMainFrame* frame) {
+    searchingFrame = frame;
+    searchStarted = std::chrono::steady_clock::now();
+    searchTitleShown = false;
+    SetSearchProgressHook(ShowSearchProgress);
+  }
+  ~SearchProgressTitle() {
+    SetSearchProgressHook(nullptr);
+    if (searchTitleShown && searchingFrame) searchingFrame->UpdateTitle();
+    searchingFrame = nullptr;
+    searchTitleShown = false;
+  }
+  SearchProgressTitle(const SearchProgressTitle&) = delete;
+  SearchProgressTitle& operator=(const SearchProgressTitle&) = delete;
+};
 
 void GoBackTo(const VerseRef& ref) {
   readerState.CurrBook = ref.book;
@@ -64,7 +103,10 @@ void CReaderView::FindNextCommand(bool report) {
   const VerseRef before(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
-  LastFindFound = FindNext();
+  {
+    SearchProgressTitle progress(m_frame);
+    LastFindFound = FindNext();
+  }
   if (app) app->EndWaitCursor();
   if (!LastFindFound) {
     readerState.InSearchFind = 0;

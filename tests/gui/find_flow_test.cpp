@@ -1,10 +1,16 @@
 // Searching through the real view: the find page's OK runs the search and
 // shows the hit selected, Find Next moves on or beeps, a failed search from
-// the find page says so, and a word-index Bible lists its hits on the
-// results sheet, from which Go takes the reader to a verse.
+// the find page says so, a word-index Bible lists its hits on the results
+// sheet, from which Go takes the reader to a verse, and the find page's list
+// button lists a line-format Bible's hits on the same sheet.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
 
 #include "gui_fixture.h"
 #include "platform/qt/controls.h"
@@ -308,4 +314,159 @@ TEST_F(FindFlowTest, FindNextIsInTheViewMenu) {
   const int after = Beeps();
   ASSERT_TRUE(bar.ChooseMenuItem(ID_FIND_NEXT));
   EXPECT_EQ(Beeps(), after) << "disabled again after a Find Next that found nothing";
+}
+
+// ---- Lists on a line-format Bible ----------------------------------------------
+
+class LineListTest : public FindFlowTest {
+ protected:
+  // The find page with text typed and its list button clicked; the results
+  // sheet that follows is handed to onSheet.
+  void ListFromPage(const std::wstring& text, const std::function<void(CSearchListBox&, CListBox&)>& onSheet) {
+    SetModalHook([&](CWnd& window) {
+      if (auto* navigator = dynamic_cast<CNavigator*>(&window)) {
+        auto* button = static_cast<CButton*>(navigator->m_find.GetDlgItem(IDC_FIND_LIST));
+        listButtonShown = button && button->IsWindowVisible();
+        static_cast<CEdit*>(navigator->m_find.GetDlgItem(IDC_FIND_TEXT))->SetWindowText(text);
+        if (button) button->Click();
+        return;
+      }
+      auto& sheet = dynamic_cast<CSearchListBox&>(window);
+      auto* list = static_cast<CListBox*>(sheet.m_results.GetDlgItem(IDC_RESULTS_LIST));
+      title = sheet.m_results.GetWindowText();
+      lines.clear();
+      for (int i = 0; i < list->GetCount(); ++i) lines.push_back(list->GetText(i));
+      onSheet(sheet, *list);
+    });
+    Command(ID_FIND);
+    Pump();  // the posted 2141
+    SetModalHook(nullptr);
+  }
+  VerseRef Shown() const { return VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse); }
+
+  bool listButtonShown = false;
+  std::wstring title;
+  std::vector<std::wstring> lines;
+};
+
+TEST_F(LineListTest, ListButtonListsTheHitsAndADoubleTapGoesToOne) {
+  AddBible("KjvBible.pdb", LoveVerses());
+  SetPlace(1, 1, 1);
+  ASSERT_TRUE(Start());
+  const std::wstring textBefore = ControlText();
+  std::wstring textWhileListed;
+  VerseRef shownWhileListed;
+  ListFromPage(L"love", [&](CSearchListBox&, CListBox& list) {
+    textWhileListed = ControlText();
+    shownWhileListed = Shown();
+    list.ClickLine(1, true);
+  });
+  EXPECT_TRUE(listButtonShown);
+  EXPECT_EQ(title, L"Found 2");
+  EXPECT_EQ(lines, (std::vector<std::wstring>{
+                       L"Jn 3:16..loved the world. 17 ..Verse 43.3.17 of the fixture text. 18 ..Verse 43.3.18 of "
+                       L"the fixture text. 19 ..Verse ",
+                       L"Jn 3:35..loveth the Son. 36 ..Verse 43.3.36 of the fixture text. ",
+                   }));
+  EXPECT_EQ(textWhileListed, textBefore) << "listing leaves the view where it was";
+  EXPECT_EQ(shownWhileListed, VerseRef(1, 1, 1));
+  EXPECT_EQ(Shown(), VerseRef(43, 3, 35));
+  EXPECT_EQ(Selected(), L"love") << "the double tap shows the verse with the search text selected";
+  EXPECT_EQ(std::string(readerState.FindText), "love");
+}
+
+TEST_F(LineListTest, ModeAndRangeOfThePageAndCancelStaysWhereTheReaderWas) {
+  AddBible("KjvBible.pdb", LoveVerses());
+  SetPlace(1, 1, 3);
+  SetSetting("SrchM", 1);  // Exact, Ignore Case
+  SetSetting("SrchS", 43);
+  SetSetting("SrchE", 43);
+  ASSERT_TRUE(Start());
+  ListFromPage(L"FIXTURE TEXT", [](CSearchListBox&, CListBox&) {});
+  EXPECT_EQ(title, L"Found 34") << "John 3 but its two verses about love; Genesis lies outside the range";
+  EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::wstring& l) { return l.rfind(L"Jn 3:", 0) == 0; }));
+  ListFromPage(L"THE SON", [](CSearchListBox&, CListBox&) {});
+  EXPECT_EQ(title, L"Found 1");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind(L"Jn 3:35..The Father loveth the Son. 36 ..", 0), 0u) << lines[0];
+  // Cancelled: the reader reads on from where it was.
+  EXPECT_EQ(Shown(), VerseRef(1, 1, 3));
+  Command(ID_NEXT_VERSE);
+  EXPECT_EQ(Shown(), VerseRef(1, 1, 4));
+  EXPECT_EQ(Beeps(), 0);
+}
+
+TEST_F(LineListTest, AReferenceGoesThere) {
+  AddBible("KjvBible.pdb", LoveVerses());
+  SetPlace(1, 1, 1);
+  ASSERT_TRUE(Start());
+  bool sheetShown = false;
+  ListFromPage(L"John 3:16", [&](CSearchListBox&, CListBox&) { sheetShown = true; });
+  Pump();
+  EXPECT_EQ(Shown(), VerseRef(43, 3, 16));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// On a word-index Bible the sheet's first button lists: the page has no
+// list button of its own.
+TEST_F(ResultsSheetTest, WordIndexPageHasNoListButtonOfItsOwn) {
+  StartWordIndexBible();
+  bool shown = true;
+  SetModalHook([&](CWnd& window) {
+    if (auto* navigator = dynamic_cast<CNavigator*>(&window)) {
+      CWnd* button = navigator->m_find.GetDlgItem(IDC_FIND_LIST);
+      shown = button && button->IsWindowVisible();
+    }
+  });
+  Command(ID_FIND);
+  SetModalHook(nullptr);
+  EXPECT_FALSE(shown);
+}
+
+// The titles the frame's window takes, in order.
+class TitleRecorder : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::WindowTitleChange) {
+      titles.push_back(static_cast<QWidget*>(object)->windowTitle().toStdWString());
+    }
+    return false;
+  }
+  std::vector<std::wstring> titles;
+};
+
+// A Find Next long enough to be seen names the book it is looking in, in the
+// title, and the title comes back afterwards; a quicker one leaves it alone.
+TEST_F(FindFlowTest, LongFindNextShowsTheBookItLooksInInTheTitle) {
+  std::vector<FixtureVerse> verses = FixtureChapters({{1, 1}, {43, 1}});
+  for (FixtureVerse& v : verses) {
+    if (v.book == 43 && v.verse == 5) v.text = "And the light shineth in darkness.";
+  }
+  AddBible("KjvBible.pdb", verses);
+  SetPlace(1, 1, 1);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Frame().FirstIdleDone());
+  const std::wstring title = Frame().GetWindowText();
+  const int delay = CReaderView::SearchTitleDelayMs;
+  struct Case {
+    const char* name;
+    int delayMs;
+    bool shown;
+  };
+  const Case kCases[] = {{"long enough to be seen", 0, true}, {"too quick to be seen", 3600 * 1000, false}};
+  for (const Case& c : kCases) {
+    GoTo(1, 1, 1);
+    CReaderView::SearchTitleDelayMs = c.delayMs;
+    TitleRecorder recorder;
+    Frame().Widget()->window()->installEventFilter(&recorder);
+    FindFromPage(L"shineth");
+    Frame().Widget()->window()->removeEventFilter(&recorder);
+    EXPECT_EQ(VerseRef(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse), VerseRef(43, 1, 5))
+        << c.name;
+    const bool shown = std::find(recorder.titles.begin(), recorder.titles.end(), L"looking in: John") !=
+                       recorder.titles.end();
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(Frame().GetWindowText(), title) << c.name << ": the title afterwards";
+  }
+  CReaderView::SearchTitleDelayMs = delay;
 }

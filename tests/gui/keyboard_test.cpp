@@ -34,6 +34,7 @@
 #include "reader/nav/bible_chooser_pg.h"
 #include "reader/nav/find_pg.h"
 #include "reader/nav/navigator_sheet.h"
+#include "reader/nav/search_results_pg.h"
 #include "reader/nav/verse_chooser_pg.h"
 #include "reader/res/resource_ids.h"
 #include "reader/script/script.h"
@@ -327,6 +328,32 @@ TEST_F(KeyboardTest, FindIsTypedAndStartedWithReturn) {
   SetModalHook([](CWnd&) {});
   EXPECT_EQ(std::string(readerState.FindText), "light");
   EXPECT_EQ(ShownRef(), VerseRef(1, 1, 3));
+}
+
+// On a line-format Bible the find page's List button is reached with Tab
+// and pressed with Return: the hits are listed, not searched for.
+TEST_F(KeyboardTest, FindPagesListButtonIsTabbedToAndPressedWithReturn) {
+  AddBible("KjvBible.pdb", {{1, 1, 1, "In the beginning"}, {1, 1, 2, "And the earth"}, {1, 1, 3, "And God said light"}});
+  SetPlace(1, 1, 1);
+  ASSERT_TRUE(StartShown());
+  bool reached = false;
+  std::wstring found;
+  SetModalHook([&](CWnd& window) {
+    if (auto* results = dynamic_cast<CSearchListBox*>(&window)) {
+      found = results->m_results.GetWindowText();
+      return;
+    }
+    Type("the");
+    for (int i = 0; i < 20 && FocusId() != IDC_FIND_LIST; ++i) Press(Qt::Key_Tab);
+    reached = FocusId() == IDC_FIND_LIST;
+    Press(Qt::Key_Return);
+  });
+  Command(ID_FIND);
+  Pump();
+  SetModalHook([](CWnd&) {});
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(found, L"Found 2");
+  EXPECT_EQ(ShownRef(), VerseRef(1, 1, 1)) << "the list was left: the reader stays";
 }
 
 TEST_F(KeyboardTest, TheVersePlusGridIsWalkedWithTheArrows) {

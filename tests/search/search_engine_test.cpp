@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,143 @@ TEST_F(SequentialSearchTest, ManyHitsAreAllFound) {
   std::string hits = Hits("praise", 1);
   EXPECT_EQ(std::count(hits.begin(), hits.end(), '|') + 1, 250) << hits;
   EXPECT_EQ(hits.substr(hits.rfind('|') + 1), "Ps 10:25");
+}
+
+// ---- Lists of a line-format Bible --------------------------------------------
+
+// The references of result lines, "|" joined.
+std::string LineRefs(const std::vector<std::string>& lines) {
+  std::string refs;
+  for (const std::string& line : lines) {
+    size_t dots = line.find("..");
+    refs += (refs.empty() ? "" : "|") + line.substr(0, dots);
+  }
+  return refs;
+}
+
+TEST_F(SequentialSearchTest, ListHoldsTheVersesFindNextVisits) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int mode, first, last;
+  };
+  const Case kCases[] = {
+      {"exact", "love", 0, 1, 66},
+      {"ignore case", "LoVe", 1, 1, 66},
+      {"ignoring punctuation", "her and", 2, 1, 66},
+      {"all words", "glad loved", 3, 1, 66},
+      {"any words", "glad glove", 4, 1, 66},
+      {"twice in one verse", "isaac", 1, 1, 66},
+      {"one character, exact: Jesus", "x", 0, 1, 66},
+      {"one character, ignore case", "k", 1, 1, 66},
+      {"one book", "the", 1, 2, 2},
+      {"range given backwards", "the", 1, 66, 40},
+      {"range from a book the Bible lacks", "begat", 0, 30, 41},
+      {"no hit in the range", "love", 0, 40, 66},
+      {"nothing", "xyzzy", 1, 1, 66},
+  };
+  for (const Case& c : kCases) {
+    ResetCore();
+    Open();
+    const std::string want = Hits(c.text, c.mode, c.first, c.last);
+    ResetCore();
+    Open();
+    SetSearch(c.text, c.mode, c.first, c.last);
+    ASSERT_EQ(ListLineResults(), LineListOutcome::Listed) << c.name;
+    EXPECT_EQ(LineRefs(SearchResultLines()), want) << c.name;
+    EXPECT_EQ(searchResultCount, static_cast<int>(SearchResultLines().size())) << c.name;
+  }
+}
+
+TEST_F(SequentialSearchTest, ListLinesHaveTheResultListForm) {
+  Open();
+  SetSearch("Light", 0);
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  // From the hit word; a short verse runs on into the next, after its
+  // running reference, for sixteen words at most: the line a word-index
+  // Bible of the same verses lists.
+  EXPECT_EQ(SearchResultLines(), std::vector<std::string>{
+      "Gen 1:5..Light and darkness were divided. 2:1..The heart of the king is in the hand of the "});
+  SetSearch("divided", 1);
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  EXPECT_EQ(SearchResultLines(), std::vector<std::string>{
+      "Gen 1:5..Light and darkness were divided. 2:1..The heart of the king is in the hand of the "})
+      << "other modes: from the verse's first word";
+  // The last verse of a book does not run on into the next book.
+  SetSearch("Judah", 0);
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  EXPECT_EQ(SearchResultLines(), std::vector<std::string>{"Ex 1:2..Judah: the names. "});
+
+  // A tagged text: the verse tags, labels and Strong's numbers are not shown.
+  ASSERT_TRUE(WriteFixtureStream(dir.File("Tagged.pdb"),
+                                 "<v43.3.16>16 For<1063> God<2316> so<3779> loved<25> the world<2889>.\n"
+                                 "<v43.3.17>17 For<1063> God<2316> sent<649> not<3756> his<846> Son<5207>.\n",
+                                 {true, 9, 4096, 12}));
+  ResetCore();
+  Open("Tagged.pdb");
+  SetSearch("world", 1, 43, 43);
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  EXPECT_EQ(SearchResultLines(), std::vector<std::string>{
+      "Jn 3:16..For God so loved the world. 17 ..For God sent not his Son. "});
+
+  // Long verses are cut after a whole word, under 120 characters.
+  std::vector<FixtureVerse> verses = {{1, 1, 1, std::string(30, 'a') + " " + std::string(40, 'b') + " " +
+                                                    std::string(60, 'c') + " tail"}};
+  ASSERT_TRUE(WriteFixtureBible(dir.File("Long.pdb"), verses));
+  ResetCore();
+  Open("Long.pdb");
+  SetSearch("tail", 0, 1, 1);
+  readerState.FindMode = 1;
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  ASSERT_EQ(SearchResultLines().size(), 1u);
+  EXPECT_EQ(SearchResultLines()[0], "Gen 1:1.." + std::string(30, 'a') + " " + std::string(40, 'b') + " ");
+}
+
+TEST_F(SequentialSearchTest, ListingLeavesTheWindowAndTheReadingPlace) {
+  Open();
+  readerState.CurrBook = 1;
+  readerState.CurrChapter = 2;
+  readerState.CurrVerse = 1;
+  readerState.refHasBook = readerState.refHasChapter = readerState.refHasVerse = 1;
+  ASSERT_TRUE(GoToTarget());
+  const VerseWindow before = verseWindow;
+  const std::string chapterText = readerState.ChapterText;
+  const TextDatabase stream = *openTextDb;
+  VerseRef recent[4];
+  std::copy(std::begin(readerState.RecentRefs), std::end(readerState.RecentRefs), recent);
+  SetSearch("the", 1, 40, 43);
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  EXPECT_EQ(LineRefs(SearchResultLines()), "Mt 1:1|Jn 1:1");
+  EXPECT_EQ(std::memcmp(&before, &verseWindow, sizeof before), 0);
+  EXPECT_EQ(readerState.ChapterText, chapterText);
+  EXPECT_TRUE(std::equal(std::begin(recent), std::end(recent), readerState.RecentRefs)) << "Back's list";
+  EXPECT_EQ(openTextDb->recordNumber, stream.recordNumber);
+  EXPECT_EQ(openTextDb->position, stream.position);
+  // Reading on goes on from the window, not from where the list ended.
+  ScrollVerses(1);
+  EXPECT_EQ(VerseRef(verseWindow.slots[0].book, verseWindow.slots[0].chapter, verseWindow.slots[0].verse),
+            VerseRef(1, 2, 2));
+}
+
+TEST_F(SequentialSearchTest, ListStopsAtTwoHundredAndReferencesAreNotListed) {
+  std::vector<FixtureVerse> verses;
+  for (int c = 1; c <= 10; ++c) {
+    for (int v = 1; v <= 25; ++v) verses.push_back({19, c, v, "Praise ye the name " + std::to_string(v) + "."});
+  }
+  ASSERT_TRUE(WriteFixtureBible(dir.File("Many.pdb"), verses, {true, 9, 512, 1}));
+  Open("Many.pdb");
+  SetSearch("praise", 1);
+  ASSERT_EQ(ListLineResults(), LineListOutcome::Listed);
+  const std::vector<std::string>& lines = SearchResultLines();
+  ASSERT_EQ(lines.size(), 200u);
+  EXPECT_EQ(searchResultCount, 200);
+  EXPECT_EQ(lines[198].rfind("Ps 8:24..", 0), 0u) << lines[198];
+  EXPECT_EQ(lines[199], "-- too many results -- not all shown --");
+
+  SetSearch("Ps 3:4", 1);
+  EXPECT_EQ(ListLineResults(), LineListOutcome::Reference);
+  EXPECT_TRUE(SearchResultLines().empty());
+  EXPECT_EQ(VerseRef(readerState.CurrBook, readerState.CurrChapter, readerState.CurrVerse), VerseRef(19, 3, 4));
 }
 
 TEST(SearchWords, CharacterClasses) {
