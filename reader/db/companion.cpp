@@ -1,4 +1,5 @@
 // Companion lookups. Record 0 of a companion names its kind (DocumentId), the
+#include "reader/app/reading_context.h"
 // compression of its text records and, for notes, an id table or, for
 // dictionaries, a record table; the text records hold entries tagged
 // RefId="key">. Every table is read only as far as record 0 really goes, and
@@ -503,4 +504,35 @@ void ResetCompanion() {
   tappedTagSlot = 0;
   headerLength = 0;
   builtPath[0] = 0;
+}
+
+namespace {
+struct CompanionState {
+  char companionText[kCompanionTextSize] = {};
+  char entryTitle[kEntryTitleSize] = {};
+  int companionKind = 0;
+  bool dictionaryMode = false, copyrightMode = false, keepLineBreaks = false;
+  char companionName[64] = {};
+  int tappedTagSlot = 0;
+  uint8_t header[kMaxRecordSize] = {};
+  size_t headerLength = 0;
+  char builtPath[kPathSize] = {};
+  bool catholicOrder = false;
+};
+}  // namespace
+
+void SwapCompanionReadingState(ReadingStateSlot& slot) {
+  CompanionState& s = slot.Get<CompanionState>();
+  std::swap(companionText, s.companionText);
+  std::swap(entryTitle, s.entryTitle);
+  std::swap(companionKind, s.companionKind);
+  std::swap(dictionaryMode, s.dictionaryMode);
+  std::swap(copyrightMode, s.copyrightMode);
+  std::swap(keepLineBreaks, s.keepLineBreaks);
+  std::swap(companionName, s.companionName);
+  std::swap(tappedTagSlot, s.tappedTagSlot);
+  std::swap(header, s.header);
+  std::swap(headerLength, s.headerLength);
+  std::swap(builtPath, s.builtPath);
+  std::swap(catholicOrder, s.catholicOrder);
 }

@@ -1,4 +1,5 @@
 #include "reader/lang/tagged_text.h"
+#include "reader/app/reading_context.h"
 
 #include <cstring>
 
@@ -335,4 +336,33 @@ void ResetTagList() {
   rawDisplay = false;
   doubleMark = false;
   greekSpacing = 0;
+}
+
+namespace {
+struct TagListState {
+  TagList tagList{};
+  int composingSlot = 0, composingVerse = 0;
+};
+
+// The entries point into their own list's text area.
+void MoveTagTexts(TagList& list, const TagList& from) {
+  for (int i = 0; i < list.count && i < kTagListEntries; ++i) {
+    if (list.text[i]) list.text[i] = list.textArea + (list.text[i] - from.textArea);
+  }
+}
+}  // namespace
+
+void SwapTagListReadingState(ReadingStateSlot& slot) {
+  TagListState& s = slot.Get<TagListState>();
+  const int third = tagList.thirdSwitch, fourth = tagList.fourthSwitch;
+  const bool trackStart = tagList.trackStart, trackEnd = tagList.trackEnd;
+  std::swap(tagList, s.tagList);
+  MoveTagTexts(tagList, s.tagList);
+  MoveTagTexts(s.tagList, tagList);
+  tagList.thirdSwitch = third;
+  tagList.fourthSwitch = fourth;
+  tagList.trackStart = trackStart;
+  tagList.trackEnd = trackEnd;
+  std::swap(composingSlot, s.composingSlot);
+  std::swap(composingVerse, s.composingVerse);
 }

@@ -54,7 +54,9 @@ class CLexiconWindow {
   // A tap at (x, y) in the text control's client coordinates: source 1 a tap
   // on the text, 2 a tap inside the panel. Returns 1 when handled, with the
   // tapped word's range in the view (-1, -1 when none).
-  int LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd);
+  // tapped: the text control tapped when it is not the parent (the second
+  // pane's).
+  int LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd, CEdit* tapped = nullptr);
   // Ends a drag of the top edge at y (text control coordinates).
   void LexEndDrag(int y);
   // The parent changed its size: the panel keeps its top and fills the rest.

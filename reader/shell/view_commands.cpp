@@ -170,8 +170,9 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
       return true;
     case ID_GREEK_FONT: ShowGreekFontSheet(); return true;
     case ID_EDIT_COPY:
-      if (!m_textControl.Copy()) Beep();
+      if (!ActiveControl().Copy()) Beep();
       return true;
+    case ID_SECOND_BIBLE: SetSecondPane(!m_secondOn); return true;
     case ID_COPY_WITH_REFERENCE: {
       std::wstring text = TextWithReference();
       if (text.empty()) Beep();
@@ -228,10 +229,14 @@ bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
     case ID_TOGGLE_STRONGS: ui->Enable(companionKind == 1 || readerState.ShowStrongs); return true;
     case ID_EDIT_COPY: {
       int start = 0, end = 0;
-      m_textControl.GetSel(start, end);
+      ActiveControl().GetSel(start, end);
       ui->Enable(end > start);
       return true;
     }
+    case ID_SECOND_BIBLE:
+      ui->Enable(true);
+      ui->SetCheck(m_secondOn);
+      return true;
     case ID_VERSE_PLUS:
     case ID_BIBLE:
     case ID_DAILY_READING:
