@@ -43,13 +43,14 @@ void SwapPositionState(ReadingStateSlot& slot) {
   std::swap(s.refHasChapter, p.refHasChapter);
   std::swap(s.refHasVerse, p.refHasVerse);
   std::swap(s.RecentRefs, p.RecentRefs);
-  std::swap(s.ChapterText, p.ChapterText);
+  SwapText(s.ChapterText, p.ChapterText);
   std::swap(s.HeaderLength, p.HeaderLength);
 }
 
 }  // namespace
 
 void SwapReadingContext(ReadingContext& c) {
+  SwapPdbFileReadingState(c.pdbFile);
   SwapTextDbReadingState(c.textDb);
   SwapVerseWindowReadingState(c.verseWindow);
   SwapWordIndexWindowReadingState(c.wordIndexWindow);

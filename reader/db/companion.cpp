@@ -508,31 +508,25 @@ void ResetCompanion() {
 
 namespace {
 struct CompanionState {
-  char companionText[kCompanionTextSize] = {};
   char entryTitle[kEntryTitleSize] = {};
   int companionKind = 0;
   bool dictionaryMode = false, copyrightMode = false, keepLineBreaks = false;
   char companionName[64] = {};
   int tappedTagSlot = 0;
-  uint8_t header[kMaxRecordSize] = {};
-  size_t headerLength = 0;
-  char builtPath[kPathSize] = {};
   bool catholicOrder = false;
 };
 }  // namespace
 
 void SwapCompanionReadingState(ReadingStateSlot& slot) {
   CompanionState& s = slot.Get<CompanionState>();
-  std::swap(companionText, s.companionText);
-  std::swap(entryTitle, s.entryTitle);
+  // The lookup's own buffers (its text, the companion's header, the path
+  // built) are filled anew by every lookup: they are no Bible's state.
+  SwapText(entryTitle, s.entryTitle);
   std::swap(companionKind, s.companionKind);
   std::swap(dictionaryMode, s.dictionaryMode);
   std::swap(copyrightMode, s.copyrightMode);
   std::swap(keepLineBreaks, s.keepLineBreaks);
-  std::swap(companionName, s.companionName);
+  SwapText(companionName, s.companionName);
   std::swap(tappedTagSlot, s.tappedTagSlot);
-  std::swap(header, s.header);
-  std::swap(headerLength, s.headerLength);
-  std::swap(builtPath, s.builtPath);
   std::swap(catholicOrder, s.catholicOrder);
 }

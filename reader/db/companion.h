@@ -71,6 +71,6 @@ const char* BuildDbPath(const char* name);
 
 void ResetCompanion();
 
-// Exchanges the open Bible's companions (and the last lookup's text) with
-// the slot's; the display switch showCompanionLine stays.
+// Exchanges the open Bible's companions with the slot's; the display switch
+// showCompanionLine and the last lookup's text stay.
 void SwapCompanionReadingState(ReadingStateSlot& slot);

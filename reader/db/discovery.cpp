@@ -79,5 +79,5 @@ void SwapDiscoveryReadingState(ReadingStateSlot& slot) {
   DiscoveryState& s = slot.Get<DiscoveryState>();
   std::swap(biblePrefixed, s.biblePrefixed);
   std::swap(coverageCode, s.coverageCode);
-  std::swap(shortName, s.shortName);
+  SwapText(shortName, s.shortName);
 }

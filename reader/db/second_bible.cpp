@@ -1,6 +1,7 @@
 #include "reader/db/second_bible.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +22,10 @@ struct SecondBible {
   VerseRef first;
   int scriptKind = 1;
   int documentId = 0;
+  // The pane shows a window aligned to the open one; the second Bible's own
+  // window (where its reading stands) is kept here meanwhile.
+  bool showsAligned = false;
+  VerseWindow ownWindow{};
 };
 
 SecondBible& Second() {
@@ -54,6 +59,9 @@ size_t VerseTagLength(const char* line) {
   const char* end = std::strchr(line, '>');
   return end ? static_cast<size_t>(end - line) + 1 : 0;
 }
+
+// The second window holds the last verse of its text.
+bool WindowAtEndOfSecond() { return std::strlen(verseWindow.slots[1].text) < 4; }
 
 bool SlotHoldsVerse(const VerseSlot& slot) { return std::strlen(slot.text) >= 3 && slot.book > 0; }
 
@@ -148,44 +156,110 @@ void ReadSecondPane() {
   }
 
   ReadingContextScope scope(*second.context);
+  // The second Bible's own window, as its reading left it (the pane may show
+  // a copy of it aligned to the open window's verses).
   static VerseWindow aligned;
-  std::memset(&aligned, 0, sizeof aligned);
-  const std::string missing = NotInBibleLine(second.name);
+  if (second.showsAligned) {
+    std::memcpy(&verseWindow, &second.ownWindow, sizeof verseWindow);
+    second.showsAligned = false;
+  }
+  // Where each wanted verse stands in the second window (-1: not there);
+  // the verses found are copied out before the window moves on.
+  int found[kWindowSlots];
+  bool copied[kWindowSlots] = {};
+  bool ownLabel[kWindowSlots] = {};
+  bool anyCopied = false;
+  bool moved = false;  // the window was filled anew (and composed) here
+  // Copies out the verses found so far that stand in the window's first
+  // `below` slots (those a move loses).
+  auto copyFound = [&](int upTo, int below) {
+    for (int k = 0; k < upTo; ++k) {
+      if (found[k] >= 0 && found[k] < below && !copied[k]) {
+        aligned.slots[k] = verseWindow.slots[found[k]];
+        copied[k] = anyCopied = true;
+      }
+    }
+  };
   int cursor = 0;
   for (int i = 0; i < kWindowSlots; ++i) {
-    VerseSlot& out = aligned.slots[i];
-    if (!wanted[i].verse) {
-      CopyTextMax(out.text, " ", kVerseLineSize - 1);
-      continue;
-    }
-    // Verses in step follow one another in the second window; a verse that
-    // is not there is looked for with a go-to.
+    found[i] = -1;
+    if (!wanted[i].verse) continue;
+    // Verses in step follow one another: the second window moves as the
+    // first did (on by the verses still wanted, back by one), and a verse
+    // it does not reach that way is looked for with a go-to.
     int j = FindSlot(wanted[i].ref, cursor);
+    if (j < 0 && cursor >= kWindowSlots && i > 0 && !WindowAtEndOfSecond()) {
+      const int n = kWindowSlots - i;
+      copyFound(i, n);
+      for (int k = 0; k < i; ++k) found[k] = found[k] >= n ? found[k] - n : -1;
+      ScrollVerses(n);
+      moved = true;
+      cursor = kWindowSlots - n;
+      j = FindSlot(wanted[i].ref, cursor);
+    }
+    if (j < 0 && i == 0 && i + 1 < kWindowSlots && wanted[1].verse && FindSlot(wanted[1].ref, 0) == 0) {
+      ScrollVerses(-1);
+      moved = true;
+      j = FindSlot(wanted[0].ref, 0) == 0 ? 0 : -1;
+    }
     if (j < 0) {
+      copyFound(i, kWindowSlots);
+      for (int k = 0; k < i; ++k) found[k] = -1 - (found[k] < 0);  // copied, or missing
       SetTarget(wanted[i].ref);
       showNotFound = false;
       GoToTarget();
-      j = FindSlot(wanted[i].ref, 0);
-      if (j > 0) j = -1;  // the go-to landed elsewhere: the text lacks the verse
+      moved = true;
+      j = FindSlot(wanted[i].ref, 0) == 0 ? 0 : -1;  // landed elsewhere: the text lacks the verse
     }
+    found[i] = j;
     if (j >= 0) {
-      out = verseWindow.slots[j];
-      Relabel(out, wanted[i].label);
       cursor = j + 1;
-    } else {
-      // Ended as the second Bible's own lines end.
-      const bool ownLine = dbCompression != 5;
-      std::snprintf(out.text, sizeof out.text, "%s%s%s%s", wanted[i].label.c_str(), wanted[i].label.empty() ? "" : " ",
-                    missing.c_str(), ownLine ? "\n" : "");
-      out.file = out.record = out.offset = 0;
+      const VerseSlot& slot = verseWindow.slots[j];
+      const size_t tag = VerseTagLength(slot.text);
+      ownLabel[i] = wanted[i].label.empty() ||
+                    (LabelLength(slot.text + tag) == wanted[i].label.size() &&
+                     std::strncmp(slot.text + tag, wanted[i].label.c_str(), wanted[i].label.size()) == 0);
     }
-    // The line keeps the open window's reference: the panes stay in step.
-    out.book = wanted[i].ref.book;
-    out.chapter = wanted[i].ref.chapter;
-    out.verse = wanted[i].ref.verse;
   }
-  verseWindow = aligned;
-  ComposeWindowText();
+  // The window itself is the pane when each verse stands in its own slot
+  // under its own label, and the slots after the text's end match.
+  bool same = !anyCopied;
+  for (int i = 0; i < kWindowSlots && same; ++i) {
+    same = wanted[i].verse ? found[i] == i && ownLabel[i] : !SlotHoldsVerse(verseWindow.slots[i]);
+  }
+
+  if (!same) {
+    const std::string missing = NotInBibleLine(second.name);
+    for (int i = 0; i < kWindowSlots; ++i) {
+      VerseSlot& out = aligned.slots[i];
+      if (!wanted[i].verse) {
+        CopyTextMax(out.text, " ", kVerseLineSize - 1);
+        out.book = out.chapter = out.verse = 0;
+        continue;
+      }
+      if (found[i] >= 0 && !copied[i]) out = verseWindow.slots[found[i]];
+      if (found[i] >= 0 || copied[i]) {
+        Relabel(out, wanted[i].label);
+      } else {
+        // Ended as the second Bible's own lines end.
+        const bool ownLine = dbCompression != 5;
+        std::snprintf(out.text, sizeof out.text, "%s%s%s%s", wanted[i].label.c_str(),
+                      wanted[i].label.empty() ? "" : " ", missing.c_str(), ownLine ? "\n" : "");
+        out.file = out.record = out.offset = 0;
+      }
+      // The line keeps the open window's reference: the panes stay in step.
+      out.book = wanted[i].ref.book;
+      out.chapter = wanted[i].ref.chapter;
+      out.verse = wanted[i].ref.verse;
+    }
+    std::memcpy(&second.ownWindow, &verseWindow, sizeof verseWindow);
+    std::memcpy(&verseWindow, &aligned, sizeof verseWindow);
+    second.showsAligned = true;
+    ComposeWindowText();
+  } else if (!moved) {
+    // The same window: composed again with today's display switches.
+    ComposeWindowText();
+  }
   second.text = readerState.ChapterText;
   for (const WantedSlot& w : wanted) {
     if (w.verse) {

@@ -528,12 +528,13 @@ struct TextDbState {
 
 void SwapTextDbReadingState(ReadingStateSlot& slot) {
   TextDbState& s = slot.Get<TextDbState>();
-  std::swap(database, s.database);
+  SwapRaw(database, s.database);
   // The header is the one database record's, whichever Bible it holds.
   const bool mainHeader = chapterIndexHeader != nullptr, otherHeader = s.chapterIndexHeader != nullptr;
   chapterIndexHeader = otherHeader ? &database.header : nullptr;
   s.chapterIndexHeader = mainHeader ? &database.header : nullptr;
-  std::swap(textBuffer, s.textBuffer);
+  // The record's text is read up to its first zero byte, never past it.
+  SwapText(textBuffer, s.textBuffer);
   std::swap(firstTextRecord, s.firstTextRecord);
   std::swap(currentFileNumber, s.currentFileNumber);
   std::swap(dbVersion, s.dbVersion);
@@ -542,7 +543,7 @@ void SwapTextDbReadingState(ReadingStateSlot& slot) {
   std::swap(documentVersion, s.documentVersion);
   std::swap(firstBook, s.firstBook);
   std::swap(lastBook, s.lastBook);
-  std::swap(currentDbName, s.currentDbName);
-  std::swap(previousDbName, s.previousDbName);
+  SwapText(currentDbName, s.currentDbName);
+  SwapText(previousDbName, s.previousDbName);
   std::swap(verseTagStyle, s.verseTagStyle);
 }

@@ -1055,17 +1055,30 @@ struct VerseWindowState {
 
 void SwapVerseWindowReadingState(ReadingStateSlot& slot) {
   VerseWindowState& s = slot.Get<VerseWindowState>();
-  std::swap(verseWindow, s.verseWindow);
+  // Slot by slot: a slot's text is read up to its terminator only.
+  for (int i = 0; i < kWindowSlots; ++i) {
+    VerseSlot& a = verseWindow.slots[i];
+    VerseSlot& b = s.verseWindow.slots[i];
+    SwapText(a.text, b.text);
+    std::swap(a.book, b.book);
+    std::swap(a.chapter, b.chapter);
+    std::swap(a.verse, b.verse);
+    std::swap(a.file, b.file);
+    std::swap(a.record, b.record);
+    std::swap(a.offset, b.offset);
+    std::swap(a.appendedLength, b.appendedLength);
+    std::swap(a.composedLength, b.composedLength);
+  }
   std::swap(openTextDb, s.openTextDb);
   std::swap(showNotFound, s.showNotFound);
   std::swap(redrawRequested, s.redrawRequested);
   std::swap(windowAtEndOfText, s.windowAtEndOfText);
-  std::swap(openKindName, s.openKindName);
+  SwapText(openKindName, s.openKindName);
   std::swap(defaultFileNumber, s.defaultFileNumber);
   std::swap(tappedSlot, s.tappedSlot);
   std::swap(tappedOffset, s.tappedOffset);
   std::swap(currentRef, s.currentRef);
-  std::swap(DbDir, s.DbDir);
+  SwapText(DbDir, s.DbDir);
   std::swap(bibleOpenedBefore, s.bibleOpenedBefore);
   std::swap(placeNotReached, s.placeNotReached);
   std::swap(targetNotHeld, s.targetNotHeld);

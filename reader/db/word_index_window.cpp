@@ -121,5 +121,5 @@ struct WordIndexWindowState {
 }  // namespace
 
 void SwapWordIndexWindowReadingState(ReadingStateSlot& slot) {
-  std::swap(previousVerse, slot.Get<WordIndexWindowState>().previousVerse);
+  SwapText(previousVerse, slot.Get<WordIndexWindowState>().previousVerse);
 }

@@ -1,6 +1,8 @@
 #include "reader/lang/tagged_text.h"
 #include "reader/app/reading_context.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "reader/app/links.h"
@@ -346,7 +348,7 @@ struct TagListState {
 
 // The entries point into their own list's text area.
 void MoveTagTexts(TagList& list, const TagList& from) {
-  for (int i = 0; i < list.count && i < kTagListEntries; ++i) {
+  for (int i = 0; i < kTagListEntries; ++i) {
     if (list.text[i]) list.text[i] = list.textArea + (list.text[i] - from.textArea);
   }
 }
@@ -356,7 +358,17 @@ void SwapTagListReadingState(ReadingStateSlot& slot) {
   TagListState& s = slot.Get<TagListState>();
   const int third = tagList.thirdSwitch, fourth = tagList.fourthSwitch;
   const bool trackStart = tagList.trackStart, trackEnd = tagList.trackEnd;
-  std::swap(tagList, s.tagList);
+  // The entries' texts stand in fixed places of the text area, one for each
+  // entry in use; the rest of the area is never read.
+  const int used = std::min(kTagListEntries, std::max(tagList.count, s.tagList.count) + 1);
+  SwapBytes(tagList.textArea, s.tagList.textArea, static_cast<size_t>(used) * kTagTextSlot);
+  std::swap(tagList.count, s.tagList.count);
+  std::swap(tagList.textGroupEnd, s.tagList.textGroupEnd);
+  std::swap(tagList.panelGroupEnd, s.tagList.panelGroupEnd);
+  SwapRaw(tagList.text, s.tagList.text);
+  SwapRaw(tagList.length, s.tagList.length);
+  SwapRaw(tagList.line, s.tagList.line);
+  SwapRaw(tagList.position, s.tagList.position);
   MoveTagTexts(tagList, s.tagList);
   MoveTagTexts(s.tagList, tagList);
   tagList.thirdSwitch = third;

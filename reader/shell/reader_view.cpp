@@ -399,6 +399,7 @@ int CReaderView::TapText(CPoint point, int* selStart, int* selEnd, int pane) {
     // companions; the lexicon panel shows what they say.
     m_activePane = 1;
     ReadingContextScope scope(SecondBibleContext());
+    readerState.HeaderLength = m_secondHeaderLength;
     m_lexicon.LexSetMode(documentId);
     return m_lexicon.LexTap(1, point.x, point.y, selStart, selEnd, &m_secondControl);
   }

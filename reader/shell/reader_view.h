@@ -204,4 +204,5 @@ class CReaderView : public CFontEditView {
   int m_dividerShare = 500;
   bool m_draggingDivider = false;
   CFont m_secondFont;
+  int m_secondHeaderLength = 0;  // the second pane's heading line, before its verses
 };

@@ -130,10 +130,7 @@ void CReaderView::ShowSecondPane() {
       location = L" -- " + Cp1252ToWide(place);
     }
     std::wstring header = L"     " + Cp1252ToWide(SecondBibleName()) + location + L"\r\n";
-    {
-      ReadingContextScope scope(SecondBibleContext());
-      readerState.HeaderLength = static_cast<int>(header.size());
-    }
+    m_secondHeaderLength = static_cast<int>(header.size());
     const std::string& body = SecondPaneText();
     text = header + (SecondPaneScriptKind() == 2 ? GreekMapText(body.c_str()) : Cp1252ToWide(body));
   } else {
