@@ -28,8 +28,13 @@ void CTextDrawer::SetBox(int boxLeft, int boxTop, int boxWidth, int boxHeight) {
   lastLineTop = top + kTopMargin + height - 21;
 }
 
+// Where a line starts: right to left at the box's right limit (for a page
+// at the view's left edge that is the right limit less the left edge, 0), so
+// a pane beside another starts inside its own box.
+int CTextDrawer::RightToLeftStart() const { return rightToLeft ? rightLimit : left; }
+
 void CTextDrawer::NewLine() {
-  penX = rightToLeft ? rightLimit - left : left;
+  penX = RightToLeftStart();
   penY += extraLineGap + lineHeight;
   atLineStart = true;
 }
@@ -52,7 +57,7 @@ bool CTextDrawer::PlaceWord(CDC& dc, const char* word, int length) {
   if (wordWidth < 2) return true;
   if (rightToLeft) {
     penX -= wordWidth;
-    if (penX < 1) {
+    if (penX < left + 1) {
       NewLine();
       penX -= wordWidth;
     }
@@ -85,7 +90,7 @@ bool CTextDrawer::DrawWords(CWnd* window, const char* text) {
   dc.GetTextMetrics(&metrics);
 
   penY = top + kTopMargin;
-  penX = rightToLeft ? rightLimit - left : left;
+  penX = RightToLeftStart();
   lineHeight = 0;
   atLineStart = true;
 

@@ -38,6 +38,7 @@ class CTextDrawer {
 
  private:
   bool PlaceWord(CDC& dc, const char* word, int length);
+  int RightToLeftStart() const;
   void NewLine();
 };
 

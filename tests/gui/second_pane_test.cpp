@@ -16,6 +16,7 @@
 #include "reader/nav/bible_chooser_pg.h"
 #include "reader/nav/navigator_sheet.h"
 #include "reader/res/resource_ids.h"
+#include "reader/shell/drawn_display.h"
 #include "reader/shell/state_report.h"
 
 namespace {
@@ -163,4 +164,47 @@ TEST_F(SecondPaneTest, TheBiblePageChoosesTheSecondBibleAndTheChoiceIsKept) {
   EXPECT_EQ(GetProfileString("Settings", "SecondBible", "?"), "WebBible");
   EXPECT_EQ(View().SecondBibleShown(), L"WebBible");
   ExpectInStep();
+}
+
+// A second Bible that reads right to left is drawn, both panes with it, each
+// in its own box and its own direction.
+TEST_F(SecondPaneTest, AHebrewSecondBibleIsDrawnRightToLeftInItsOwnPane) {
+  AddChaptersBible("KjvBible.pdb", {{1, 1}});
+  FixtureOptions options;
+  options.documentId = 22;
+  AddStreamBible("HebrewSample.pdb",
+                 "<v1.1.1>1 bere'shit bara' 'elohim\n<v1.1.2>2 veha'arets hayetah tohu\n<v1.1.3>3 vayo'mer 'elohim\n",
+                 options);
+  SetSetting("BibleName", "KjvBible");
+  SetSetting("SecondBible", "HebrewSample");
+  SetSetting("SecondPane", 1);
+  SetPlace(1, 1, 1);
+  ScreenStart start;
+  start.width = 1200;
+  start.height = 700;
+  start.zoom = 2;
+  start.handheld = 0;
+  UseScaledScreen(start);
+  bool started = Start();
+  EndScaledScreen();
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(View().DrawnPathShown());
+  const DrawnRegion& first = DrawnDisplay.regions[1];
+  const DrawnRegion& second = DrawnDisplay.regions[2];
+  ASSERT_TRUE(first.enabled && second.enabled);
+  EXPECT_GT(second.left, first.left + first.width) << "side by side";
+  EXPECT_EQ(first.text.rfind("1 Verse 1.1.1 of the fixture text.", 0), 0u);
+  EXPECT_EQ(second.text.rfind("1 bere'shit", 0), 0u) << second.text;
+  EXPECT_NE(second.text.find("4 (not in HebrewSample)"), std::string::npos);
+  // The last pane drawn is the second: every word inside its box, the first
+  // at its right edge.
+  const std::vector<PlacedWord>& words = DrawnDisplay.placedWords;
+  ASSERT_GE(words.size(), 3u);
+  for (const PlacedWord& w : words) {
+    EXPECT_GE(w.x, second.left);
+    EXPECT_LE(w.x, second.left + second.width);
+  }
+  EXPECT_EQ(words[0].text, L"1 ");
+  EXPECT_GT(words[0].x, second.left + second.width / 2);
+  EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("second_pane_hebrew.png")));
 }
