@@ -12,6 +12,7 @@
 #include "reader/app/text_utils.h"
 #include "reader/db/bible_list.h"
 #include "reader/db/companion.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/dialogs/preference.h"
@@ -38,8 +39,10 @@ constexpr int kLastTopVerseSecondRange = 24;
 }  // namespace
 
 bool CReaderView::ParsingWindowEnabled() const {
+  // A tagged second Bible has words to tap too.
+  const int second = m_secondOn && SecondBibleOpen() ? SecondBibleDocumentId() : 0;
   return documentId == 12 || documentId == 16 || companionKind == 1 || companionKind == 2 ||
-         readerState.ShowLexWindow != 0;
+         readerState.ShowLexWindow != 0 || second == 12 || second == 16;
 }
 
 bool CReaderView::CanMove(Move move) const {

@@ -2,6 +2,10 @@
 // of a Strong's dictionary and the numbers inside it, the parse panel of a
 // parsed Greek text, the drag of the panel's edge, the Greek font sheet and a
 // Hebrew text that turns Greek at Matthew.
+#include <QTest>
+#include <QWindow>
+#undef slots  // Qt's keyword; the verse window has slots of its own
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -441,11 +445,13 @@ TEST_F(LexiconTest, HebrewTextTurnsGreekAtMatthew) {
 TEST_F(LexiconTest, ATapInTheSecondPaneShowsTheSecondBiblesEntry) {
   AddKjvLex();
   AddChaptersBible("RvBible.pdb", {{43, 3}});
-  SetSetting("ShowLexWindow", 1);
   SetSetting("SecondPane", 1);
   SetSetting("SecondBible", "KjvLex");
   StartAt("RvBible", 43, 3, 16);
   ASSERT_TRUE(View().SecondControl().IsWindowVisible());
+  // The panel can be shown: the second Bible has words to tap.
+  QTest::keyClick(Frame().Widget()->windowHandle(), Qt::Key_W);
+  EXPECT_EQ(readerState.ShowLexWindow, 1);
   EXPECT_EQ(documentId, 1);
   const std::wstring second = View().SecondControl().GetWindowText();
   size_t god = second.find(L"God");
