@@ -180,6 +180,7 @@ class CReaderView : public CFontEditView {
   bool EnsureSecondBible();
   void ShowSecondPane();
   void LoadSecondPaneSettings();
+  std::wstring PaneTextWithReference(CEdit& control, int header, const std::wstring& bible);
   std::wstring BuildDrawnTitle();
 
   CMainFrame* m_frame = nullptr;

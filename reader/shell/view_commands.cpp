@@ -467,16 +467,25 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\r' || c == L'\n' || c == L
 
 std::wstring CReaderView::TextWithReference() {
   if (!BibleOpen || readerState.InSearchFind) return {};
+  if (m_activePane == 1 && m_secondOn && SecondBibleOpen() && !m_drawnShown) {
+    // The second pane's verses, named by the second Bible.
+    ReadingContextScope scope(SecondBibleContext());
+    return PaneTextWithReference(m_secondControl, m_secondHeaderLength, Cp1252ToWide(SecondBibleName()));
+  }
+  return PaneTextWithReference(m_textControl, m_headerLength, m_frame->LocationBar().m_displayName);
+}
+
+std::wstring CReaderView::PaneTextWithReference(CEdit& control, int paneHeader, const std::wstring& bible) {
   std::wstring shown;
   int start = 0, end = 0;
   if (m_drawnShown) {
     // The drawn page has no selection: its text is the composed text.
     shown = Cp1252ToWide(readerState.ChapterText);
   } else {
-    shown = m_textControl.GetWindowText();
-    m_textControl.GetSel(start, end);
+    shown = control.GetWindowText();
+    control.GetSel(start, end);
   }
-  const int header = m_drawnShown ? 0 : m_headerLength;
+  const int header = m_drawnShown ? 0 : paneHeader;
   start = std::clamp(start, 0, static_cast<int>(shown.size()));
   end = std::clamp(end, start, static_cast<int>(shown.size()));
   while (start < end && IsBlank(shown[static_cast<size_t>(start)])) ++start;
@@ -508,7 +517,6 @@ std::wstring CReaderView::TextWithReference() {
 
   std::wstring reference = Cp1252ToWide(RangeText(SlotReference(verseWindow.slots[firstSlot]),
                                                    SlotReference(verseWindow.slots[lastSlot])));
-  const std::wstring& bible = m_frame->LocationBar().m_displayName;
   if (!bible.empty()) reference += L" (" + bible + L")";
   return reference + L"\n" + text;
 }

@@ -208,3 +208,29 @@ TEST_F(SecondPaneTest, AHebrewSecondBibleIsDrawnRightToLeftInItsOwnPane) {
   EXPECT_GT(words[0].x, second.left + second.width / 2);
   EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("second_pane_hebrew.png")));
 }
+
+// Copy and Copy with Reference take what is selected in the pane clicked.
+TEST_F(SecondPaneTest, CopyTakesTheSelectionOfThePaneClicked) {
+  AddBibles();
+  SetSetting("SecondBible", "WebBible");
+  SetSetting("SecondPane", 1);
+  ASSERT_TRUE(Start());
+  CEdit& second = View().SecondControl();
+  SendTap(&second, CPoint(20, 30), true);
+  SendTap(&second, CPoint(20, 30), false);
+  EXPECT_EQ(View().ActivePane(), 1);
+  const std::wstring text = second.GetWindowText();
+  const size_t at = text.find(L"Web 43.3.18");
+  ASSERT_NE(at, std::wstring::npos);
+  second.SetSel(static_cast<int>(at), static_cast<int>(at + 11));
+  Command(ID_COPY_WITH_REFERENCE);
+  EXPECT_EQ(GetClipboardText(), L"John 3:18 (WebBible)\nWeb 43.3.18");
+  Command(ID_EDIT_COPY);
+  EXPECT_EQ(GetClipboardText(), L"Web 43.3.18");
+  // A click in the first pane makes it the one copied from again.
+  SendTap(&View().TextControl(), CPoint(20, 10), true);
+  SendTap(&View().TextControl(), CPoint(20, 10), false);
+  EXPECT_EQ(View().ActivePane(), 0);
+  Command(ID_COPY_WITH_REFERENCE);
+  EXPECT_EQ(GetClipboardText().rfind(L"John 3:16 (KjvBible)\n", 0), 0u) << WideToUtf8(GetClipboardText());
+}
