@@ -63,15 +63,24 @@ void SwapReadingContext(ReadingContext& c) {
   SwapPositionState(c.position);
 }
 
+namespace {
+// The context swapped in now, if any: a scope inside another of the same
+// context (a paint during a tap) finds its state already in place.
+ReadingContext* contextInPlace = nullptr;
+}  // namespace
+
 struct ReadingContextScope::Saved {
   ReaderLinks links;
   MessageBoxHook boxHook;
   BeepHook beepHook;
   bool suppressErrors = false;
+  ReadingContext* outer = nullptr;
 };
 
-ReadingContextScope::ReadingContextScope(ReadingContext& context)
-    : m_context(context), m_saved(std::make_unique<Saved>()) {
+ReadingContextScope::ReadingContextScope(ReadingContext& context) : m_context(context) {
+  if (contextInPlace == &context) return;
+  m_saved = std::make_unique<Saved>();
+  m_saved->outer = contextInPlace;
   // The text measure and the view's width stay: a text is laid out for the
   // screen it is shown on.
   m_saved->links = Links();
@@ -85,11 +94,16 @@ ReadingContextScope::ReadingContextScope(ReadingContext& context)
   m_saved->beepHook = SetBeepHook([](unsigned) {});
   m_saved->suppressErrors = suppressFileErrors;
   suppressFileErrors = true;
+  if (contextInPlace) SwapReadingContext(*contextInPlace);  // back to the open Bible's first
   SwapReadingContext(m_context);
+  contextInPlace = &m_context;
 }
 
 ReadingContextScope::~ReadingContextScope() {
+  if (!m_saved) return;
   SwapReadingContext(m_context);
+  contextInPlace = m_saved->outer;
+  if (contextInPlace) SwapReadingContext(*contextInPlace);
   suppressFileErrors = m_saved->suppressErrors;
   SetMessageBoxHook(m_saved->boxHook);
   SetBeepHook(m_saved->beepHook);

@@ -45,7 +45,11 @@ bool CLexParsePanel::CreatePanel(CWnd* parent, const CRect& rect) {
   return true;
 }
 
-void CLexParsePanel::OnPaint(CDC& dc) { m_owner->PaintParsePanel(dc); }
+void CLexParsePanel::OnPaint(CDC& dc) {
+  // The tag shown is that of the text tapped last, whichever pane it is in.
+  if (m_owner->withTappedText) m_owner->withTappedText([&] { m_owner->PaintParsePanel(dc); });
+  else m_owner->PaintParsePanel(dc);
+}
 
 void CLexParsePanel::OnLButtonDown(CPoint point) {
   if (m_owner->childTapped) m_owner->childTapped(CPoint(point.x, point.y + m_owner->Top()));

@@ -73,6 +73,9 @@ class CLexiconWindow {
   // Where taps inside the panel go (the view wires it): source 2 and the
   // point in the text control's coordinates. Releases end a drag.
   std::function<void(CPoint)> childTapped;
+  // Runs the paint with the reading state of the text tapped last in place
+  // (the view wires it; the second pane's text has a state of its own).
+  std::function<void(const std::function<void()>&)> withTappedText;
   void ChildReleased(CPoint point) { LexEndDrag(point.y); }
 
   void PaintParsePanel(CDC& dc);

@@ -85,6 +85,14 @@ bool CReaderView::CreateView(CMainFrame* frame, const CRect& rect, unsigned id) 
   links.postFrameCommand = [this](int command) { m_frame->PostCommand(static_cast<unsigned>(command)); };
   links.giveLexiconDocumentId = [this](int id) { m_lexicon.LexSetMode(id); };
   m_lexicon.childTapped = [this](CPoint point) { TapInPanel(point); };
+  m_lexicon.withTappedText = [this](const std::function<void()>& paint) {
+    if (m_activePane == 1 && m_secondOn && SecondBibleOpen()) {
+      ReadingContextScope scope(SecondBibleContext());
+      paint();
+    } else {
+      paint();
+    }
+  };
 
   CPreference preferences;
   ApplyPreferences(preferences.m_display.Values());

@@ -197,3 +197,26 @@ TEST_F(SecondBibleTest, ABibleThatCannotBeOpenedIsNoSecondBible) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scope inside another of the same context (a repaint during a tap) keeps
+// the second Bible's state in place; the open Bible's comes back after both.
+TEST_F(SecondBibleTest, ANestedScopeOfTheSameContextKeepsItsState) {
+  const std::string first = MakeFirst();
+  ASSERT_EQ(OpenBible(first.c_str(), "bible", 0, 0), 0);
+  const std::string second = MakeSecond("lines", {});
+  ASSERT_TRUE(OpenSecondBible(second.c_str(), "WEB"));
+  {
+    ReadingContextScope outer(SecondBibleContext());
+    EXPECT_STREQ(currentDbName, second.c_str());
+    {
+      ReadingContextScope inner(SecondBibleContext());
+      EXPECT_STREQ(currentDbName, second.c_str());
+    }
+    EXPECT_STREQ(currentDbName, second.c_str());
+  }
+  EXPECT_STREQ(currentDbName, first.c_str());
+}
+
+}  // namespace
