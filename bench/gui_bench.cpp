@@ -21,6 +21,7 @@
 #include "reader/nav/verse_list.h"
 #include "reader/res/resource_ids.h"
 #include "reader/shell/main_frame.h"
+#include "reader/shell/reader_view.h"
 #include "reader/shell/reader_app.h"
 
 namespace {
@@ -96,5 +97,34 @@ void BM_FindNextAcrossTheBible(benchmark::State& state, const char* text) {
 }
 BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, PatmosInRevelation, "Patmos")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, WordItLacks, "Xyzzy")->Unit(benchmark::kMillisecond);
+
+// The same commands with the second pane beside the text (argument 1: WEB, a
+// line text; 2: Bible-KJV, a word-index text) or without it (0): every move
+// reads the window's verses from the second Bible too.
+void BM_HundredMovesWithSecondPane(benchmark::State& state) {
+  static Reader reader;
+  if (!reader.ok) {
+    state.SkipWithError("the demo device's KJV could not be opened (make it with ./setup)");
+    return;
+  }
+  CMainFrame& frame = *reader.app->Frame();
+  CReaderView& view = frame.View();
+  const int kind = static_cast<int>(state.range(0));
+  view.SetSecondBibleChoice(kind == 2 ? L"Bible-KJV" : L"WebBible");
+  view.SetSecondPane(kind != 0);
+  if (kind != 0 && view.SecondBibleShown().empty()) {
+    state.SkipWithError("the second Bible could not be opened");
+    return;
+  }
+  const unsigned kCommands[] = {ID_NEXT_VERSE, ID_NEXT_CHAPTER, ID_NEXT_VERSE, ID_PREV_VERSE,
+                                ID_NEXT_BOOK,  ID_PREV_CHAPTER, ID_NEXT_VERSE, ID_PREV_BOOK,
+                                ID_NEXT_CHAPTER, ID_PREV_VERSE};
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) frame.SendCommand(kCommands[i % 10]);
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+  view.SetSecondPane(false);
+}
+BENCHMARK(BM_HundredMovesWithSecondPane)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

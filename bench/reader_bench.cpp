@@ -11,6 +11,7 @@
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/pdb_file.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 
@@ -87,5 +88,54 @@ void BM_InflateAllRecords(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InflateAllRecords)->Unit(benchmark::kMillisecond);
+
+// A move with the second pane: the same go-to and verse steps with a second
+// Bible read beside the KJV for the window's twelve verses (argument 0: one
+// pane; 1: WEB, a line text; 2: Bible-KJV, a word-index text). The second
+// pane costs at most as much again as the first.
+bool OpenSecond(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  if (kind == 0) return true;
+  std::string path = DemoBiblePath(kind == 1 ? "WebBible.pdb" : "Bible-KJV.pdb");
+  if (!OpenSecondBible(path.c_str(), "second")) {
+    state.SkipWithError(("cannot open " + path).c_str());
+    return false;
+  }
+  return true;
+}
+
+void BM_GoToWithSecondPane(benchmark::State& state) {
+  if (!OpenKjv(state) || !OpenSecond(state)) return;
+  std::vector<VerseRef> refs = RandomReferences(4096);
+  size_t i = 0;
+  for (auto _ : state) {
+    const VerseRef& ref = refs[i++ & 4095];
+    readerState.CurrBook = ref.book;
+    readerState.CurrChapter = ref.chapter;
+    readerState.CurrVerse = ref.verse;
+    readerState.refHasBook = 1;
+    GoToTarget();
+    ReadSecondPane();
+    benchmark::DoNotOptimize(SecondPaneText().data());
+  }
+}
+BENCHMARK(BM_GoToWithSecondPane)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_VerseStepsWithSecondPane(benchmark::State& state) {
+  if (!OpenKjv(state) || !OpenSecond(state)) return;
+  readerState.CurrBook = 19;
+  readerState.CurrChapter = 119;
+  readerState.CurrVerse = 80;
+  readerState.refHasBook = 1;
+  GoToTarget();
+  for (auto _ : state) {
+    ScrollVerses(1);
+    ReadSecondPane();
+    ScrollVerses(-1);
+    ReadSecondPane();
+    benchmark::DoNotOptimize(SecondPaneText().data());
+  }
+}
+BENCHMARK(BM_VerseStepsWithSecondPane)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

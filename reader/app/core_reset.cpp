@@ -7,6 +7,7 @@
 #include "reader/db/discovery.h"
 #include "reader/db/pdb_file.h"
 #include "reader/db/record_cache.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/lang/lexicon.h"
@@ -36,5 +37,6 @@ void ResetAllCoreState() {
   ResetSearchEngine();
   ResetScript();
   ResetDailyPlan();
+  ResetSecondBible();
   catholicOrder = false;
 }

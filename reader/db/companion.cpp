@@ -1,4 +1,5 @@
 // Companion lookups. Record 0 of a companion names its kind (DocumentId), the
+#include "reader/app/reading_context.h"
 // compression of its text records and, for notes, an id table or, for
 // dictionaries, a record table; the text records hold entries tagged
 // RefId="key">. Every table is read only as far as record 0 really goes, and
@@ -544,4 +545,29 @@ void ResetCompanion() {
   tappedTagSlot = 0;
   headerLength = 0;
   builtPath[0] = 0;
+}
+
+namespace {
+struct CompanionState {
+  char entryTitle[kEntryTitleSize] = {};
+  int companionKind = 0;
+  bool dictionaryMode = false, copyrightMode = false, keepLineBreaks = false;
+  char companionName[64] = {};
+  int tappedTagSlot = 0;
+  bool catholicOrder = false;
+};
+}  // namespace
+
+void SwapCompanionReadingState(ReadingStateSlot& slot) {
+  CompanionState& s = slot.Get<CompanionState>();
+  // The lookup's own buffers (its text, the companion's header, the path
+  // built) are filled anew by every lookup: they are no Bible's state.
+  SwapText(entryTitle, s.entryTitle);
+  std::swap(companionKind, s.companionKind);
+  std::swap(dictionaryMode, s.dictionaryMode);
+  std::swap(copyrightMode, s.copyrightMode);
+  std::swap(keepLineBreaks, s.keepLineBreaks);
+  SwapText(companionName, s.companionName);
+  std::swap(tappedTagSlot, s.tappedTagSlot);
+  std::swap(catholicOrder, s.catholicOrder);
 }

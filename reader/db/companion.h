@@ -5,6 +5,8 @@
 // companionText; nothing here shows a message box.
 #pragma once
 
+class ReadingStateSlot;
+
 #include <cstdint>
 
 constexpr int kCompanionTextSize = 16382;
@@ -83,3 +85,7 @@ uint32_t NoteIdFromText(const char* text);
 const char* BuildDbPath(const char* name);
 
 void ResetCompanion();
+
+// Exchanges the open Bible's companions with the slot's; the display switch
+// showCompanionLine and the last lookup's text stay.
+void SwapCompanionReadingState(ReadingStateSlot& slot);

@@ -1,4 +1,5 @@
 #include "reader/db/discovery.h"
+#include "reader/app/reading_context.h"
 
 #include <cstring>
 
@@ -64,4 +65,19 @@ void ResetDiscovery() {
   biblePrefixed = false;
   coverageCode = 24;
   shortName[0] = 0;
+}
+
+namespace {
+struct DiscoveryState {
+  bool biblePrefixed = false;
+  int coverageCode = 24;
+  char shortName[64] = {};
+};
+}  // namespace
+
+void SwapDiscoveryReadingState(ReadingStateSlot& slot) {
+  DiscoveryState& s = slot.Get<DiscoveryState>();
+  std::swap(biblePrefixed, s.biblePrefixed);
+  std::swap(coverageCode, s.coverageCode);
+  SwapText(shortName, s.shortName);
 }

@@ -2,6 +2,8 @@
 // collections (Old Testament, New Testament, apocrypha) it covers.
 #pragma once
 
+class ReadingStateSlot;
+
 // Narrow path of the Bible last chosen (choosers, the script's "load file").
 extern char currentBiblePath[261];
 // Set when the short name began "Bible-" (a word-index Bible).
@@ -16,3 +18,7 @@ void CoverageFromName(const char* name);
 bool CoversCollection(int k);
 
 void ResetDiscovery();
+
+// Exchanges what the open Bible's file name says (its short name, prefix and
+// coverage) with the slot's; the chooser's currentBiblePath stays.
+void SwapDiscoveryReadingState(ReadingStateSlot& slot);

@@ -1,4 +1,5 @@
 // The database container: opens a Palm database file, checks its header and
+#include "reader/app/reading_context.h"
 // record list against the file's real size, and reads one record into the
 // shared record buffer, refreshing the copy of record 0's start on the way.
 // Nothing stays open between calls; every failure closes the file.
@@ -159,4 +160,14 @@ void ResetPdbFile() {
   headerCopyPath.clear();
   widePath[0] = 0;
   makerWebAddress = kDefaultMakerWebAddress;
+}
+
+void SwapPdbFileReadingState(ReadingStateSlot& slot) {
+  struct PdbFileState {
+    uint8_t headerCopy[kHeaderCopySize] = {};
+    std::string headerCopyPath;
+  };
+  PdbFileState& s = slot.Get<PdbFileState>();
+  SwapRaw(headerCopy, s.headerCopy);
+  headerCopyPath.swap(s.headerCopyPath);
 }

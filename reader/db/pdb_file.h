@@ -4,6 +4,8 @@
 // copy of the start of record 0. Files are opened and closed per call.
 #pragma once
 
+class ReadingStateSlot;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -33,3 +35,6 @@ void SetMakerWebAddress(const char* address);
 const char* MakerWebAddress();
 
 void ResetPdbFile();
+
+// Exchanges the header copy of the file read last with the slot's.
+void SwapPdbFileReadingState(ReadingStateSlot& slot);

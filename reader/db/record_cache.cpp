@@ -1,4 +1,5 @@
 #include "reader/db/record_cache.h"
+#include "reader/app/reading_context.h"
 
 #include <cstring>
 #include <string>
@@ -76,3 +77,5 @@ void ResetRecordCache() {
   cache.path.clear();
   cache.stamp = FileStamp();
 }
+
+void SwapRecordCacheReadingState(ReadingStateSlot& slot) { std::swap(cache, slot.Get<RecordCache>()); }

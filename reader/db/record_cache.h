@@ -4,6 +4,8 @@
 // disappeared drops them all, and its records are read from the disk again.
 #pragma once
 
+class ReadingStateSlot;
+
 #include <cstddef>
 
 // Copies record `record` of the file at `path` into text (16380 bytes, zeros
@@ -16,3 +18,6 @@ void ResetRecordCache();
 // Marks the start of one reader operation (a go-to, a scroll): the file's stamp
 // is checked once per operation rather than at every record.
 void BeginTextOperation();
+
+// Exchanges the kept records (one file's) with the slot's.
+void SwapRecordCacheReadingState(ReadingStateSlot& slot);

@@ -1,4 +1,5 @@
 // The open Bible text database: its header converted to host order, one text
+#include "reader/app/reading_context.h"
 // record at a time decoded into textBuffer, the line stream read across record
 // boundaries, and the chapter index and marker lines that tell where a book,
 // chapter or verse begins, and the record decoders (PalmDoc, zlib, the
@@ -507,4 +508,42 @@ void ResetTextDb() {
   currentDbName[0] = 0;
   previousDbName[0] = 0;
   verseTagStyle = false;
+}
+
+namespace {
+struct TextDbState {
+  TextDatabase database = [] {
+    TextDatabase d{};
+    d.fileNumber = kTextDbInvalidFile;
+    return d;
+  }();
+  const TextDbHeader* chapterIndexHeader = nullptr;
+  char textBuffer[16380 + 2] = {};
+  int firstTextRecord = 1, currentFileNumber = 0, dbVersion = 0, dbCompression = 0, documentId = 0,
+      documentVersion = 0, firstBook = 1, lastBook = kLastBook;
+  char currentDbName[262] = {}, previousDbName[262] = {};
+  bool verseTagStyle = false;
+};
+}  // namespace
+
+void SwapTextDbReadingState(ReadingStateSlot& slot) {
+  TextDbState& s = slot.Get<TextDbState>();
+  SwapRaw(database, s.database);
+  // The header is the one database record's, whichever Bible it holds.
+  const bool mainHeader = chapterIndexHeader != nullptr, otherHeader = s.chapterIndexHeader != nullptr;
+  chapterIndexHeader = otherHeader ? &database.header : nullptr;
+  s.chapterIndexHeader = mainHeader ? &database.header : nullptr;
+  // The record's text is read up to its first zero byte, never past it.
+  SwapText(textBuffer, s.textBuffer);
+  std::swap(firstTextRecord, s.firstTextRecord);
+  std::swap(currentFileNumber, s.currentFileNumber);
+  std::swap(dbVersion, s.dbVersion);
+  std::swap(dbCompression, s.dbCompression);
+  std::swap(documentId, s.documentId);
+  std::swap(documentVersion, s.documentVersion);
+  std::swap(firstBook, s.firstBook);
+  std::swap(lastBook, s.lastBook);
+  SwapText(currentDbName, s.currentDbName);
+  SwapText(previousDbName, s.previousDbName);
+  std::swap(verseTagStyle, s.verseTagStyle);
 }

@@ -5,6 +5,8 @@
 // is a word-index Bible; it is opened and checked here and read elsewhere.
 #pragma once
 
+class ReadingStateSlot;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -78,3 +80,7 @@ void ApplyCharMap(const TextDbHeader& header, char* text, size_t length);
 const TextDbHeader* OpenTextDbHeader();
 // Closed state: no database, every value above back to its start-up value.
 void ResetTextDb();
+
+// Exchanges the open database and everything read from its header with the
+// slot's (a second Bible's; see reader/app/reading_context.h).
+void SwapTextDbReadingState(ReadingStateSlot& slot);

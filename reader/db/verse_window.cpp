@@ -1,4 +1,5 @@
 #include "reader/db/verse_window.h"
+#include "reader/app/reading_context.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -1036,4 +1037,51 @@ void ResetVerseWindow() {
   placeNotReached = false;
   targetNotHeld = false;
   chapterStarts.clear();
+}
+
+namespace {
+struct VerseWindowState {
+  VerseWindow verseWindow{};
+  TextDatabase* openTextDb = nullptr;
+  bool showNotFound = false, redrawRequested = false, windowAtEndOfText = false;
+  char openKindName[64] = {};
+  int defaultFileNumber = 1, tappedSlot = 0, tappedOffset = 0;
+  VerseRef currentRef;
+  char DbDir[262] = {};
+  bool bibleOpenedBefore = false, placeNotReached = false, targetNotHeld = false, scanFromLineStart = false;
+  std::unordered_map<uint32_t, StreamPosition> chapterStarts;
+};
+}  // namespace
+
+void SwapVerseWindowReadingState(ReadingStateSlot& slot) {
+  VerseWindowState& s = slot.Get<VerseWindowState>();
+  // Slot by slot: a slot's text is read up to its terminator only.
+  for (int i = 0; i < kWindowSlots; ++i) {
+    VerseSlot& a = verseWindow.slots[i];
+    VerseSlot& b = s.verseWindow.slots[i];
+    SwapText(a.text, b.text);
+    std::swap(a.book, b.book);
+    std::swap(a.chapter, b.chapter);
+    std::swap(a.verse, b.verse);
+    std::swap(a.file, b.file);
+    std::swap(a.record, b.record);
+    std::swap(a.offset, b.offset);
+    std::swap(a.appendedLength, b.appendedLength);
+    std::swap(a.composedLength, b.composedLength);
+  }
+  std::swap(openTextDb, s.openTextDb);
+  std::swap(showNotFound, s.showNotFound);
+  std::swap(redrawRequested, s.redrawRequested);
+  std::swap(windowAtEndOfText, s.windowAtEndOfText);
+  SwapText(openKindName, s.openKindName);
+  std::swap(defaultFileNumber, s.defaultFileNumber);
+  std::swap(tappedSlot, s.tappedSlot);
+  std::swap(tappedOffset, s.tappedOffset);
+  std::swap(currentRef, s.currentRef);
+  SwapText(DbDir, s.DbDir);
+  std::swap(bibleOpenedBefore, s.bibleOpenedBefore);
+  std::swap(placeNotReached, s.placeNotReached);
+  std::swap(targetNotHeld, s.targetNotHeld);
+  std::swap(scanFromLineStart, s.scanFromLineStart);
+  chapterStarts.swap(s.chapterStarts);
 }

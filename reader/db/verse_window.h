@@ -3,6 +3,8 @@
 // target, and composing the slots into the view text (readerState.ChapterText).
 #pragma once
 
+class ReadingStateSlot;
+
 #include <cstdint>
 
 #include "reader/app/reader_state.h"
@@ -82,3 +84,7 @@ bool BibleHoldsBooksAbove66();
 void ForgetChapterStarts();
 
 void ResetVerseWindow();
+
+// Exchanges the window, its position in the text and what it remembers of the
+// open Bible with the slot's (see reader/app/reading_context.h).
+void SwapVerseWindowReadingState(ReadingStateSlot& slot);

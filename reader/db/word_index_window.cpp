@@ -1,4 +1,5 @@
 // The verse window's reading of word-index Bibles: each slot's line comes from
+#include "reader/app/reading_context.h"
 // SearchDbRun, and scrolling reads relative to the slot it continues from.
 #include "reader/db/word_index_window.h"
 
@@ -111,4 +112,14 @@ bool ScrollBackOneWordIndex() {
   currentRef = ShownRef();
   SetSlotRef(slots[0], currentRef);
   return true;
+}
+
+namespace {
+struct WordIndexWindowState {
+  char previousVerse[kVerseLineSize] = {};
+};
+}  // namespace
+
+void SwapWordIndexWindowReadingState(ReadingStateSlot& slot) {
+  SwapText(previousVerse, slot.Get<WordIndexWindowState>().previousVerse);
 }

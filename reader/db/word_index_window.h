@@ -4,6 +4,8 @@
 // slots down by one.
 #pragma once
 
+class ReadingStateSlot;
+
 #include "reader/db/text_db.h"
 
 // The open Bible is a word-index Bible.
@@ -22,3 +24,6 @@ bool GoToWordIndexTarget();
 
 // ScrollBackOne for a word-index Bible: false when nothing lies before slot 0.
 bool ScrollBackOneWordIndex();
+
+// Exchanges the word-index window's reading state with the slot's.
+void SwapWordIndexWindowReadingState(ReadingStateSlot& slot);

@@ -1,4 +1,7 @@
 #include "reader/lang/tagged_text.h"
+#include "reader/app/reading_context.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -344,4 +347,43 @@ void ResetTagList() {
   rawDisplay = false;
   doubleMark = false;
   greekSpacing = 0;
+}
+
+namespace {
+struct TagListState {
+  TagList tagList{};
+  int composingSlot = 0, composingVerse = 0;
+};
+
+// The entries point into their own list's text area.
+void MoveTagTexts(TagList& list, const TagList& from) {
+  for (int i = 0; i < kTagListEntries; ++i) {
+    if (list.text[i]) list.text[i] = list.textArea + (list.text[i] - from.textArea);
+  }
+}
+}  // namespace
+
+void SwapTagListReadingState(ReadingStateSlot& slot) {
+  TagListState& s = slot.Get<TagListState>();
+  const int third = tagList.thirdSwitch, fourth = tagList.fourthSwitch;
+  const bool trackStart = tagList.trackStart, trackEnd = tagList.trackEnd;
+  // The entries' texts stand in fixed places of the text area, one for each
+  // entry in use; the rest of the area is never read.
+  const int used = std::min(kTagListEntries, std::max(tagList.count, s.tagList.count) + 1);
+  SwapBytes(tagList.textArea, s.tagList.textArea, static_cast<size_t>(used) * kTagTextSlot);
+  std::swap(tagList.count, s.tagList.count);
+  std::swap(tagList.textGroupEnd, s.tagList.textGroupEnd);
+  std::swap(tagList.panelGroupEnd, s.tagList.panelGroupEnd);
+  SwapRaw(tagList.text, s.tagList.text);
+  SwapRaw(tagList.length, s.tagList.length);
+  SwapRaw(tagList.line, s.tagList.line);
+  SwapRaw(tagList.position, s.tagList.position);
+  MoveTagTexts(tagList, s.tagList);
+  MoveTagTexts(s.tagList, tagList);
+  tagList.thirdSwitch = third;
+  tagList.fourthSwitch = fourth;
+  tagList.trackStart = trackStart;
+  tagList.trackEnd = trackEnd;
+  std::swap(composingSlot, s.composingSlot);
+  std::swap(composingVerse, s.composingVerse);
 }

@@ -3,6 +3,8 @@
 // tap can be turned back into a tag.
 #pragma once
 
+class ReadingStateSlot;
+
 constexpr int kTagListEntries = 150;
 constexpr int kTagTextSlot = 34;
 
@@ -45,3 +47,7 @@ int RenderTaggedLine(char* out, const char* line, int startOffset, int maxLength
 bool TagsShown();
 
 void ResetTagList();
+
+// Exchanges the tag list of the shown text (and the slot being composed)
+// with the slot's; the key switches stay.
+void SwapTagListReadingState(ReadingStateSlot& slot);

@@ -7,6 +7,7 @@
 #include "reader/res/resource_ids.h"
 #include "reader/res/strings.h"
 #include "reader/shell/main_frame.h"
+#include "reader/shell/reader_view.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ const DlgTemplate kBibleChooserTemplate = {
         {-1, CtlKind::Static, L"", -1, -1, 170, 16, WS_BORDER},
         {IDC_CAPTION, CtlKind::Static, L"Select a Bible", 7, 3, 146, 10},
         {IDC_BIBLE_LIST, CtlKind::ListBox, L"", 10, 20, 95, 128, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP},
+        {-1, CtlKind::Static, L"Second Bible", 108, 20, 50, 10},
+        {IDC_SECOND_BIBLE_LIST, CtlKind::ComboBox, L"", 108, 32, 50, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     }};
+
+constexpr const wchar_t* kOpenBefore = L"Previous";
 
 // The frame's Bible list, or none when the page runs without a reader.
 DatabaseList* Bibles(CReaderView* view) {
@@ -27,13 +32,17 @@ DatabaseList* Bibles(CReaderView* view) {
 }  // namespace
 
 CNavigatorBibleChooser::CNavigatorBibleChooser(CReaderView* view)
-    : CNavigatorPg(&kBibleChooserTemplate), m_view(view), ChosenBible(view ? view->BibleIndex : -1) {}
+    : CNavigatorPg(&kBibleChooserTemplate),
+      m_view(view),
+      ChosenBible(view ? view->BibleIndex : -1),
+      ChosenSecond(view ? view->SecondBibleChoice() : std::wstring()) {}
 
 CNavigatorBibleChooser::~CNavigatorBibleChooser() = default;
 
 void CNavigatorBibleChooser::DoDataExchange(CDataExchange* pDX) {
   CNavigatorPg::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_BIBLE_LIST, m_list);
+  DDX_Control(pDX, IDC_SECOND_BIBLE_LIST, m_secondList);
 }
 
 bool CNavigatorBibleChooser::OnInitDialog() {
@@ -48,6 +57,14 @@ bool CNavigatorBibleChooser::OnInitDialog() {
     if (line < 0) continue;
     m_list->SetItemData(line, i + 1);
     if (i == ChosenBible || count == 1) m_list->SetCurSel(line);
+  }
+  if (m_secondList) {
+    m_secondList->AddString(kOpenBefore);
+    m_secondList->SetCurSel(0);
+    for (int i = 0; i < count; ++i) {
+      m_secondList->AddString(bibles->GetAt(i)->displayName);
+      if (!ChosenSecond.empty() && bibles->GetAt(i)->title == ChosenSecond) m_secondList->SetCurSel(i + 1);
+    }
   }
   return true;
 }
@@ -67,7 +84,19 @@ bool CNavigatorBibleChooser::OnKillActive() {
   return false;
 }
 
+void CNavigatorBibleChooser::OnSecondChosen() {
+  DatabaseList* bibles = Bibles(m_view);
+  const int line = m_secondList ? m_secondList->GetCurSel() : -1;
+  const DatabaseEntry* entry = bibles && line > 0 ? bibles->GetAt(line - 1) : nullptr;
+  ChosenSecond = entry ? entry->title : std::wstring();
+  SecondChanged = true;
+}
+
 bool CNavigatorBibleChooser::OnCommand(unsigned id, unsigned code) {
+  if (id == IDC_SECOND_BIBLE_LIST && code == CBN_SELCHANGE) {
+    OnSecondChosen();
+    return true;
+  }
   if (id == IDC_BIBLE_LIST && code == LBN_SELCHANGE) {
     OnSelectionChange();
     return true;

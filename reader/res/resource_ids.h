@@ -41,11 +41,14 @@ enum : unsigned {
   // Desktop habits: the location bar as an edit, the copy that names its verses.
   ID_GO_TO_REFERENCE = 2880,
   ID_COPY_WITH_REFERENCE = 2881,
+  // The second pane: the same verses from a second Bible.
+  ID_SECOND_BIBLE = 2890,
 };
 
 // Controls.
 enum : unsigned {
   IDC_TEXT_CONTROL = 2000,
+  IDC_SECOND_TEXT_CONTROL = 2002,
   IDC_CAPTION = 2001,
   IDC_DEFAULTS = 2010,
   IDC_VFORMAT = 2011,

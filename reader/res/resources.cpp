@@ -21,6 +21,7 @@ const MenuTemplate& MainMenu() {
                {L"Go to Reference...", ID_GO_TO_REFERENCE},
                {L"Back", ID_BACK},
                {L"Bible...", ID_BIBLE},
+               {L"Second Bible", ID_SECOND_BIBLE},
                {L"Find ...", ID_FIND},
                {L"Find Next", ID_FIND_NEXT},
                {L"", 0},

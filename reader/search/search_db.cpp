@@ -1,4 +1,5 @@
 // Reading verses of a word-index Bible: the dispatcher that loads the word
+#include "reader/app/reading_context.h"
 // dictionary, picks the book's token record through the BookIndex and keeps
 // the reading cursor, and the verse builder that turns tokens into text. A
 // book may be split over two records; reading runs on from its first record
@@ -475,4 +476,24 @@ void ResetSearchDb() {
   lastRecord = -1;
   endOfText = false;
   midVerse = false;
+}
+
+namespace {
+struct SearchDbState {
+  KeptRecord kept;
+  int searchResultCount = 0;
+  size_t savedPosition = 0;
+  int lastRecord = -1;
+  bool endOfText = false, midVerse = false;
+};
+}  // namespace
+
+void SwapSearchDbReadingState(ReadingStateSlot& slot) {
+  SearchDbState& s = slot.Get<SearchDbState>();
+  std::swap(kept, s.kept);
+  std::swap(searchResultCount, s.searchResultCount);
+  std::swap(savedPosition, s.savedPosition);
+  std::swap(lastRecord, s.lastRecord);
+  std::swap(endOfText, s.endOfText);
+  std::swap(midVerse, s.midVerse);
 }

@@ -5,6 +5,8 @@
 // saved token position, the record last read and the end-of-text flag.
 #pragma once
 
+class ReadingStateSlot;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -44,3 +46,6 @@ bool SearchDbEndOfText();
 extern int searchResultCount;
 
 void ResetSearchDb();
+
+// Exchanges the word-index reader's cursor and kept record with the slot's.
+void SwapSearchDbReadingState(ReadingStateSlot& slot);

@@ -1,4 +1,5 @@
 // Loading and decoding the word dictionary of a word-index Bible. Every field
+#include "reader/app/reading_context.h"
 // is checked against the bytes actually read: a header that runs past its
 // record, a digram table past 124 entries or a missing "o" marker refuse the
 // file, and decoding never reads past a dictionary's own record.
@@ -332,4 +333,17 @@ void ResetWordIndex() {
   SearchDbFree();
   upgradeWarningsLeft = 2;
   wordText[0] = 0;
+}
+
+namespace {
+struct WordIndexState {
+  WordDictionary dictionary;
+  int upgradeWarningsLeft = 2;
+};
+}  // namespace
+
+void SwapWordIndexReadingState(ReadingStateSlot& slot) {
+  WordIndexState& s = slot.Get<WordIndexState>();
+  std::swap(dictionary, s.dictionary);
+  std::swap(upgradeWarningsLeft, s.upgradeWarningsLeft);
 }

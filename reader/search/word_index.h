@@ -9,6 +9,8 @@
 // as 1..127, 0x8001..0x80FF, 0x8101.. (no id has a zero low byte).
 #pragma once
 
+class ReadingStateSlot;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -87,3 +89,6 @@ BookIndexEntry BookIndexAt(int entry);
 uint32_t NextWordId(uint32_t counter);
 
 void ResetWordIndex();
+
+// Exchanges the loaded word dictionary with the slot's.
+void SwapWordIndexReadingState(ReadingStateSlot& slot);

@@ -5,72 +5,17 @@
 
 #include "platform/codepage.h"
 #include "reader/app/reader_state.h"
-#include "reader/db/pdb_file.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/lang/script_kind.h"
 #include "reader/lang/tagged_text.h"
-#include "reader/search/search_db.h"
 
 CDrawnDisplay DrawnDisplay;
 
 namespace {
 constexpr int kWordBuffer = 100;
 constexpr int kTopMargin = 10;
-// The verse shown, read from the Bible opened before this one through the
-// word-index reader and rendered as its own text would be, into the work
-// buffer. The read loads that Bible's header and moves the shown reference:
-// everything it changes of the open text is put back, so the main text is
-// untouched. False (and an empty buffer) when that Bible cannot be read that
-// way or does not hold the verse; *rightToLeft says how its text reads.
-bool ReadPreviousBibleVerse(bool* rightToLeft) {
-  char* out = readerState.WorkBuffer;
-  out[0] = 0;
-  if (!previousDbName[0]) return false;
-  ReaderState& s = readerState;
-  const int savedCompression = dbCompression, savedDocumentId = documentId, savedVersion = documentVersion;
-  const int32_t shown[3] = {s.ShownBook, s.ShownChapter, s.ShownVerse};
-  const int32_t target[6] = {s.CurrBook, s.CurrChapter, s.CurrVerse, s.refHasBook, s.refHasChapter, s.refHasVerse};
-  const bool savedSuppress = suppressFileErrors;
-  static TagList savedTags;  // the main text's tags (too large for the stack)
-  savedTags = tagList;
-  const int savedSlot = composingSlot, savedVerse = composingVerse;
-
-  s.CurrBook = shown[0];
-  s.CurrChapter = shown[1];
-  s.CurrVerse = shown[2];
-  s.refHasBook = s.refHasChapter = s.refHasVerse = 1;
-  suppressFileErrors = true;  // a Bible of another kind is no error here
-  static char verse[kVerseTextLimit + 1];
-  verse[0] = 0;
-  int length = 0;
-  bool ok = SearchDbRun(previousDbName, SearchDbAction::ReadVerse, verse, &length, kVerseTextLimit) != 0 &&
-            s.ShownBook == shown[0] && s.ShownChapter == shown[1] && s.ShownVerse == shown[2];
-  if (ok) {
-    // documentId and the compression are that Bible's now.
-    RenderTaggedLine(out, verse, 0, kTextBufferSize - 2);
-    if (rightToLeft) *rightToLeft = ScriptKind() == 4;
-  }
-
-  suppressFileErrors = savedSuppress;
-  tagList = savedTags;
-  composingSlot = savedSlot;
-  composingVerse = savedVerse;
-  dbCompression = savedCompression;
-  documentId = savedDocumentId;
-  documentVersion = savedVersion;
-  s.ShownBook = shown[0];
-  s.ShownChapter = shown[1];
-  s.ShownVerse = shown[2];
-  s.CurrBook = target[0];
-  s.CurrChapter = target[1];
-  s.CurrVerse = target[2];
-  s.refHasBook = target[3];
-  s.refHasChapter = target[4];
-  s.refHasVerse = target[5];
-  if (!ok) out[0] = 0;
-  return ok;
-}
-
+constexpr int kDivider = 6;
 }  // namespace
 
 void CTextDrawer::SetBox(int boxLeft, int boxTop, int boxWidth, int boxHeight) {
@@ -83,8 +28,13 @@ void CTextDrawer::SetBox(int boxLeft, int boxTop, int boxWidth, int boxHeight) {
   lastLineTop = top + kTopMargin + height - 21;
 }
 
+// Where a line starts: right to left at the box's right limit (for a page
+// at the view's left edge that is the right limit less the left edge, 0), so
+// a pane beside another starts inside its own box.
+int CTextDrawer::RightToLeftStart() const { return rightToLeft ? rightLimit : left; }
+
 void CTextDrawer::NewLine() {
-  penX = rightToLeft ? rightLimit - left : left;
+  penX = RightToLeftStart();
   penY += extraLineGap + lineHeight;
   atLineStart = true;
 }
@@ -107,7 +57,7 @@ bool CTextDrawer::PlaceWord(CDC& dc, const char* word, int length) {
   if (wordWidth < 2) return true;
   if (rightToLeft) {
     penX -= wordWidth;
-    if (penX < 1) {
+    if (penX < left + 1) {
       NewLine();
       penX -= wordWidth;
     }
@@ -140,7 +90,7 @@ bool CTextDrawer::DrawWords(CWnd* window, const char* text) {
   dc.GetTextMetrics(&metrics);
 
   penY = top + kTopMargin;
-  penX = rightToLeft ? rightLimit - left : left;
+  penX = RightToLeftStart();
   lineHeight = 0;
   atLineStart = true;
 
@@ -188,23 +138,49 @@ void CDrawnDisplay::DrawRegion(int index, int position, int count, const char* t
   if (!region.text.empty()) DrawWords(window, region.text.c_str());
 }
 
+// The two panes: the halves as the M key's switch divides them, or the
+// divider's share, beside each other or one above the other.
+void CDrawnDisplay::PlaceRegion(int index, int position) {
+  DrawnRegion& region = regions[index];
+  if (!secondPane || (!sideBySide && share == 500)) {
+    region.left = rect.left;
+    region.top = rect.top + position * (rect.bottom / 2);
+    region.width = rect.right;
+    region.height = rect.bottom / 2;
+    return;
+  }
+  const int extent = sideBySide ? rect.right : rect.bottom;
+  const int room = std::max(0, extent - kDivider), first = room * share / 1000;
+  const int start = position == 0 ? 0 : first + kDivider, size = position == 0 ? first : room - first;
+  region.left = sideBySide ? rect.left + start : rect.left;
+  region.top = sideBySide ? rect.top : rect.top + start;
+  region.width = sideBySide ? size : rect.right;
+  region.height = sideBySide ? rect.bottom : size;
+}
+
 void CDrawnDisplay::DrawChapter(CWnd* window) {
   if (!hasRect || !window) return;
   window->DiscardBackBuffer();  // a new page: nothing of the last one stays
   rightToLeft = ScriptKind() == 4;
-  if (!twoPanes) {
+  if (!twoPanes && !secondPane) {
     regions[1].enabled = regions[2].enabled = false;
     DrawRegion(0, 0, 1, readerState.ChapterText, window);
     return;
   }
   regions[0].enabled = false;
-  DrawRegion(1, 0, 2, readerState.ChapterText, window);
-  // The lower pane: the same verse from the Bible opened before, in the
-  // direction its own text reads.
-  bool lowerRightToLeft = false;
-  ReadPreviousBibleVerse(&lowerRightToLeft);
-  rightToLeft = lowerRightToLeft;
-  DrawRegion(2, 1, 2, readerState.WorkBuffer, window);
+  for (int pane = 0; pane < 2; ++pane) {
+    const int index = pane + 1;
+    DrawnRegion& region = regions[index];
+    PlaceRegion(index, pane);
+    region.enabled = true;
+    region.window = window;
+    // The second pane: the same verses from the second Bible, in the
+    // direction its own text reads.
+    region.text = pane == 0 ? readerState.ChapterText : SecondPaneText();
+    rightToLeft = pane == 0 ? ScriptKind() == 4 : SecondPaneScriptKind() == 4;
+    SetBox(region.left, region.top, region.width, region.height);
+    if (!region.text.empty()) DrawWords(window, region.text.c_str());
+  }
   rightToLeft = ScriptKind() == 4;
 }
 
@@ -212,5 +188,8 @@ void CDrawnDisplay::Reset() {
   rect = CRect();
   hasRect = false;
   twoPanes = false;
+  secondPane = false;
+  sideBySide = false;
+  share = 500;
   for (DrawnRegion& r : regions) r = DrawnRegion();
 }

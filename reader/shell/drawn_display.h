@@ -2,7 +2,8 @@
 // (Hebrew, script kind 4) are laid out word by word and painted by the reader
 // itself, right to left, into the view's back buffer, so the page stays on
 // screen until the next refresh. One page (region 0) or, with the two-pane
-// switch, the upper and lower halves (regions 1 and 2).
+// switch or the second pane, two (regions 1 and 2): the open Bible's verses
+// and the same verses from the second Bible, each in its own direction.
 #pragma once
 
 #include <string>
@@ -37,6 +38,7 @@ class CTextDrawer {
 
  private:
   bool PlaceWord(CDC& dc, const char* word, int length);
+  int RightToLeftStart() const;
   void NewLine();
 };
 
@@ -57,10 +59,14 @@ class CDrawnDisplay : public CTextDrawer {
   CRect rect;
   bool hasRect = false;
   bool twoPanes = false;  // the M key's switch
+  bool secondPane = false;  // the view's second pane is on
+  bool sideBySide = false;  // the second pane stands beside the first
+  int share = 500;          // thousandths of the room for the first pane
   DrawnRegion regions[4];
 
  private:
   void DrawRegion(int index, int position, int count, const char* text, CWnd* window);
+  void PlaceRegion(int index, int position);
 };
 
 extern CDrawnDisplay DrawnDisplay;

@@ -45,7 +45,11 @@ bool CLexParsePanel::CreatePanel(CWnd* parent, const CRect& rect) {
   return true;
 }
 
-void CLexParsePanel::OnPaint(CDC& dc) { m_owner->PaintParsePanel(dc); }
+void CLexParsePanel::OnPaint(CDC& dc) {
+  // The tag shown is that of the text tapped last, whichever pane it is in.
+  if (m_owner->withTappedText) m_owner->withTappedText([&] { m_owner->PaintParsePanel(dc); });
+  else m_owner->PaintParsePanel(dc);
+}
 
 void CLexParsePanel::OnLButtonDown(CPoint point) {
   if (m_owner->childTapped) m_owner->childTapped(CPoint(point.x, point.y + m_owner->Top()));
@@ -123,7 +127,7 @@ void CLexiconWindow::LexToggleVisible() {
   LexShow();
 }
 
-int CLexiconWindow::LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd) {
+int CLexiconWindow::LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd, CEdit* tapped) {
   m_dragging = false;
   lexiconState.selectionStart = lexiconState.selectionEnd = -1;
   lexiconState.currentTag = -1;
@@ -131,7 +135,7 @@ int CLexiconWindow::LexTap(int source, int x, int y, int* selectionStart, int* s
   if (selectionEnd) *selectionEnd = -1;
   if (!m_shown) return 0;
   if (std::strlen(readerState.ChapterText) < 5) return 0;
-  if (std::abs(y - m_top) <= kDragZone) {
+  if (!tapped && std::abs(y - m_top) <= kDragZone) {
     m_dragging = true;
     m_dragStartY = y;
     return 0;
@@ -145,7 +149,7 @@ int CLexiconWindow::LexTap(int source, int x, int y, int* selectionStart, int* s
     position = m_entry.CharFromPos(CPoint(x, y - m_top), nullptr);
     if (position < 0 || position >= length) return 0;
   } else {
-    auto* edit = dynamic_cast<CEdit*>(m_parent);
+    CEdit* edit = tapped ? tapped : dynamic_cast<CEdit*>(m_parent);
     if (!edit) return 0;
     position = edit->CharFromPos(CPoint(x, y), nullptr) - readerState.HeaderLength;
     if (position < 0 || position >= 32001) return 0;

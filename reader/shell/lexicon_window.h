@@ -54,7 +54,9 @@ class CLexiconWindow {
   // A tap at (x, y) in the text control's client coordinates: source 1 a tap
   // on the text, 2 a tap inside the panel. Returns 1 when handled, with the
   // tapped word's range in the view (-1, -1 when none).
-  int LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd);
+  // tapped: the text control tapped when it is not the parent (the second
+  // pane's).
+  int LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd, CEdit* tapped = nullptr);
   // Ends a drag of the top edge at y (text control coordinates).
   void LexEndDrag(int y);
   // The parent changed its size: the panel keeps its top and fills the rest.
@@ -71,6 +73,9 @@ class CLexiconWindow {
   // Where taps inside the panel go (the view wires it): source 2 and the
   // point in the text control's coordinates. Releases end a drag.
   std::function<void(CPoint)> childTapped;
+  // Runs the paint with the reading state of the text tapped last in place
+  // (the view wires it; the second pane's text has a state of its own).
+  std::function<void(const std::function<void()>&)> withTappedText;
   void ChildReleased(CPoint point) { LexEndDrag(point.y); }
 
   void PaintParsePanel(CDC& dc);

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 #include "platform/qt/app.h"
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
@@ -44,6 +45,10 @@ void CReaderView::RunNavigator(CNavigator& navigator) {
     return;
   }
 
+  if (navigator.m_bibleChooser.SecondChanged) {
+    m_secondChoice = navigator.m_bibleChooser.ChosenSecond;
+    WriteProfileString("Settings", "SecondBible", WideToCp1252(m_secondChoice).c_str());
+  }
   const bool openBefore = BibleOpen;
   const int chosen = navigator.m_bibleChooser.ChosenBible;
   const bool bibleChanged = chosen != BibleIndex;

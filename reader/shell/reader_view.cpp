@@ -17,6 +17,7 @@
 #include "reader/app/text_utils.h"
 #include "reader/db/bible_list.h"
 #include "reader/db/discovery.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/dialogs/greek_font.h"
@@ -63,6 +64,11 @@ bool CReaderView::CreateView(CMainFrame* frame, const CRect& rect, unsigned id) 
                             this, IDC_TEXT_CONTROL)) {
     return false;
   }
+  if (!m_secondControl.Create(WS_CHILD | WS_TABSTOP | ES_MULTILINE | ES_NOHIDESEL | ES_READONLY, CRect(), this,
+                              IDC_SECOND_TEXT_CONTROL)) {
+    return false;
+  }
+  LoadSecondPaneSettings();
 
   ReaderLinks& links = Links();
   links.repaintView = [this] { Invalidate(); };
@@ -79,6 +85,14 @@ bool CReaderView::CreateView(CMainFrame* frame, const CRect& rect, unsigned id) 
   links.postFrameCommand = [this](int command) { m_frame->PostCommand(static_cast<unsigned>(command)); };
   links.giveLexiconDocumentId = [this](int id) { m_lexicon.LexSetMode(id); };
   m_lexicon.childTapped = [this](CPoint point) { TapInPanel(point); };
+  m_lexicon.withTappedText = [this](const std::function<void()>& paint) {
+    if (m_activePane == 1 && m_secondOn && SecondBibleOpen()) {
+      ReadingContextScope scope(SecondBibleContext());
+      paint();
+    } else {
+      paint();
+    }
+  };
 
   CPreference preferences;
   ApplyPreferences(preferences.m_display.Values());
@@ -122,7 +136,12 @@ void CReaderView::SaveReadingSettings(CWinApp* app) {
   };
   const DatabaseEntry* entry = GetSelectedBible();
   std::string title = WideToCp1252(entry ? entry->title : m_openTitle);
-  if (GetProfileString("Settings", "BibleName", "\x01") != title) WriteProfileString("Settings", "BibleName", title.c_str());
+  if (std::string before = GetProfileString("Settings", "BibleName", "\x01"); before != title) {
+    // The Bible read before is the second pane's first choice, also in the
+    // next run.
+    if (before != "\x01" && !before.empty()) WriteProfileString("Settings", "PreviousBible", before.c_str());
+    WriteProfileString("Settings", "BibleName", title.c_str());
+  }
   writeInt("Book", readerState.ShownBook);
   writeInt("Chapter", readerState.ShownChapter);
   writeInt("Verse", readerState.ShownVerse);
@@ -210,8 +229,12 @@ int CReaderView::RefreshChapter() {
   bool highlight = readerState.HighlightFind != 0;
   ClearSelectionState();
   ComposeWindowText();
+  // The second pane reads the same verses from its Bible (the drawn two
+  // panes of the M key show them too).
+  const bool secondWanted = m_secondOn || DrawnDisplay.twoPanes;
+  if (secondWanted && EnsureSecondBible()) ReadSecondPane();
   m_lexicon.LexCreate(&m_textControl, GetClientRect().Width() <= 400);
-  m_lexicon.LexSetMode(documentId);
+  m_lexicon.LexSetMode(m_activePane == 1 && m_secondOn && SecondBibleOpen() ? SecondBibleDocumentId() : documentId);
   // The location is that of the text now in the window (its top line).
   ShownFromTopSlot();
   std::wstring location = LocationText();
@@ -221,7 +244,8 @@ int CReaderView::RefreshChapter() {
   readerState.HeaderLength = 0;
   ApplyTextFont(&m_textControl, true);
   int kind = ApplyTextFont(nullptr, false);
-  if (kind == 4) {
+  // A right-to-left text in either pane is drawn, both panes with it.
+  if (kind == 4 || (m_secondOn && SecondBibleOpen() && SecondPaneScriptKind() == 4)) {
     RefreshDrawnPath();
     readerState.startingUp = false;
     m_refreshing = false;
@@ -246,6 +270,7 @@ int CReaderView::RefreshChapter() {
   }
   readerState.HeaderLength = m_headerLength;
   m_textControl.UpdateWindow();
+  ShowSecondPane();
   SaveReadingSettings(AfxGetApp());
   if (m_lexicon.Shown()) {
     m_textControl.SetSel(m_tapSelStart, m_tapSelEnd);
@@ -279,8 +304,27 @@ void CReaderView::LayoutTextControl() {
   if (!m_textControl.IsWindow() || m_drawnShown) return;
   CRect r = GetClientRect();
   int m = TextMargin;
-  m_textControl.MoveWindow(2 * m + 1, m + 1, r.right - 2 * (2 * m + 1) - r.left, (r.bottom - r.top) - (m + 1) - 1,
-                           true);
+  const int x = 2 * m + 1, y = m + 1;
+  const int width = r.right - 2 * (2 * m + 1) - r.left, height = (r.bottom - r.top) - (m + 1) - 1;
+  if (!m_secondOn || !m_secondControl.IsWindow()) {
+    m_textControl.MoveWindow(x, y, width, height, true);
+    if (m_secondControl.IsWindow()) m_secondControl.ShowWindow(SW_HIDE);
+    m_lexicon.FitToParent();
+    return;
+  }
+  // Two panes share the room by the divider's place, side by side in a wide
+  // view and one above the other in a tall one.
+  constexpr int kDivider = 6;
+  if (PanesSideBySide()) {
+    const int room = std::max(0, width - kDivider), first = room * m_dividerShare / 1000;
+    m_textControl.MoveWindow(x, y, first, height, true);
+    m_secondControl.MoveWindow(x + first + kDivider, y, room - first, height, true);
+  } else {
+    const int room = std::max(0, height - kDivider), first = room * m_dividerShare / 1000;
+    m_textControl.MoveWindow(x, y, width, first, true);
+    m_secondControl.MoveWindow(x, y + first + kDivider, width, room - first, true);
+  }
+  m_secondControl.ShowWindow(SW_SHOW);
   m_lexicon.FitToParent();
 }
 
@@ -337,8 +381,12 @@ int CReaderView::RefreshDrawnPath() {
   m_textControl.MoveWindow(15, 10, 4, 4, false);
   m_textControl.ShowWindow(SW_HIDE);
   m_drawnShown = true;
+  if (m_secondControl.IsWindow()) m_secondControl.ShowWindow(SW_HIDE);
   CRect r = GetClientRect();
   DrawnDisplay.SetDrawRect(0, 0, r.right, r.bottom);
+  DrawnDisplay.secondPane = m_secondOn;
+  DrawnDisplay.sideBySide = m_secondOn && PanesSideBySide();
+  DrawnDisplay.share = m_dividerShare;
   DrawnDisplay.DrawChapter(this);
   redrawRequested = true;
   SaveReadingSettings(AfxGetApp());
@@ -352,8 +400,21 @@ void CReaderView::OnSize(int width, int height) {
 
 bool CReaderView::DictionaryBrowse() const { return lexiconState.dictionaryBrowse; }
 
-int CReaderView::TapText(CPoint point, int* selStart, int* selEnd) {
+int CReaderView::TapText(CPoint point, int* selStart, int* selEnd, int pane) {
   readerState.HighlightFind = 0;
+  if (pane == 1 && m_secondOn && SecondBibleOpen()) {
+    // A tap on the second pane works in the second Bible: its tags, its
+    // companions; the lexicon panel shows what they say.
+    m_activePane = 1;
+    ReadingContextScope scope(SecondBibleContext());
+    readerState.HeaderLength = m_secondHeaderLength;
+    m_lexicon.LexSetMode(documentId);
+    return m_lexicon.LexTap(1, point.x, point.y, selStart, selEnd, &m_secondControl);
+  }
+  if (m_activePane != 0) {
+    m_activePane = 0;
+    m_lexicon.LexSetMode(documentId);
+  }
   return m_lexicon.LexTap(1, point.x, point.y, selStart, selEnd);
 }
 
@@ -366,6 +427,10 @@ void CReaderView::TapInPanel(CPoint point) {
 }
 
 void CReaderView::OnLButtonDown(CPoint point) {
+  if (DividerRect().PtInRect(point)) {
+    m_draggingDivider = true;
+    return;
+  }
   // A tap beside the text (the margins, or anywhere while the page is drawn)
   // is a tap on the text at that place.
   CRect control = m_textControl.GetWindowRect();
@@ -379,13 +444,27 @@ void CReaderView::OnLButtonDown(CPoint point) {
 }
 
 void CReaderView::OnLButtonUp(CPoint point) {
+  if (m_draggingDivider) {
+    // The divider goes where it was let go.
+    m_draggingDivider = false;
+    CRect first = m_textControl.GetWindowRect();
+    CRect second = m_secondControl.GetWindowRect();
+    if (PanesSideBySide()) {
+      const int room = second.right - first.left;
+      if (room > 0) SetDividerShare((point.x - first.left) * 1000 / room);
+    } else {
+      const int room = second.bottom - first.top;
+      if (room > 0) SetDividerShare((point.y - first.top) * 1000 / room);
+    }
+    return;
+  }
   CRect control = m_textControl.GetWindowRect();
   m_lexicon.LexEndDrag(point.y - control.top);
 }
 
 void CReaderTextControl::OnLButtonDown(CPoint point) {
   m_selStart = m_selEnd = -1;
-  if (m_view->TapText(point, &m_selStart, &m_selEnd) && m_selStart >= 0 && m_selEnd >= 0) SetTimer(1, 150);
+  if (m_view->TapText(point, &m_selStart, &m_selEnd, m_pane) && m_selStart >= 0 && m_selEnd >= 0) SetTimer(1, 150);
 }
 
 void CReaderTextControl::OnLButtonUp(CPoint point) { m_view->Lexicon().LexEndDrag(point.y); }

@@ -24,7 +24,8 @@ class CReaderView;
 // the press itself gets the control's own handling.
 class CReaderTextControl : public CEdit {
  public:
-  explicit CReaderTextControl(CReaderView* view) : m_view(view) {}
+  // pane: 0 the open Bible's text, 1 the second Bible's.
+  explicit CReaderTextControl(CReaderView* view, int pane = 0) : m_view(view), m_pane(pane) {}
   void OnLButtonDown(CPoint point) override;
   void OnLButtonUp(CPoint point) override;
   void OnTimer(unsigned id) override;
@@ -35,6 +36,7 @@ class CReaderTextControl : public CEdit {
 
  private:
   CReaderView* m_view;
+  int m_pane;
   int m_selStart = -1, m_selEnd = -1;
 };
 
@@ -121,10 +123,31 @@ class CReaderView : public CFontEditView {
   CLexiconWindow& Lexicon() { return m_lexicon; }
   // Taps: on the text (source 1, text control coordinates), inside the
   // lexicon panel (source 2); a release ends a drag of the panel's edge.
-  int TapText(CPoint point, int* selStart, int* selEnd);
+  int TapText(CPoint point, int* selStart, int* selEnd, int pane = 0);
   void TapInPanel(CPoint point);
   void ShowGreekFontSheet();
   bool DrawnPathShown() const { return m_drawnShown; }
+
+  // The second pane: the same verses read from a second Bible, beside the
+  // text when the view is wider than tall, under it otherwise. The switch
+  // ("SecondPane") and the choice ("SecondBible", empty for the Bible open
+  // before) are kept in the settings.
+  bool SecondPaneOn() const { return m_secondOn; }
+  void SetSecondPane(bool on);
+  // The chosen second Bible's title; empty: the Bible open before.
+  const std::wstring& SecondBibleChoice() const { return m_secondChoice; }
+  void SetSecondBibleChoice(const std::wstring& title);
+  // The second Bible's display name while the pane shows it, else empty.
+  std::wstring SecondBibleShown() const;
+  CEdit& SecondControl() { return m_secondControl; }
+  // The pane the user works in: 0 the first, 1 the second (after a click in it).
+  int ActivePane() const { return m_activePane; }
+  CEdit& ActiveControl() { return m_activePane == 1 && m_secondOn ? m_secondControl : m_textControl; }
+  bool PanesSideBySide() const;
+  // The divider's place: thousandths of the room given to the first pane.
+  int DividerShare() const { return m_dividerShare; }
+  void SetDividerShare(int share);
+  CRect DividerRect() const;
   const std::wstring& DrawnTitle() const { return m_drawnTitle; }
 
   int BibleIndex = -1;
@@ -155,6 +178,12 @@ class CReaderView : public CFontEditView {
   // The search from the find page's OK on a Bible read line by line.
   void RunFind();
   int RefreshDrawnPath();
+  // Opens the second Bible the choice names (or the one open before) when it
+  // is not the one open as second; false when there is none to show.
+  bool EnsureSecondBible();
+  void ShowSecondPane();
+  void LoadSecondPaneSettings();
+  std::wstring PaneTextWithReference(CEdit& control, int header, const std::wstring& bible);
   std::wstring BuildDrawnTitle();
 
   CMainFrame* m_frame = nullptr;
@@ -172,4 +201,12 @@ class CReaderView : public CFontEditView {
   std::wstring m_openTitle;
   std::wstring m_openDisplayName;
   int m_wheelDelta = 0;  // wheel turns short of a notch, added up
+  CReaderTextControl m_secondControl{this, 1};
+  bool m_secondOn = false;
+  std::wstring m_secondChoice;
+  int m_activePane = 0;
+  int m_dividerShare = 500;
+  bool m_draggingDivider = false;
+  CFont m_secondFont;
+  int m_secondHeaderLength = 0;  // the second pane's heading line, before its verses
 };

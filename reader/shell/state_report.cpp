@@ -7,6 +7,8 @@
 #include "platform/qt/screen.h"
 #include "platform/qt/typed_input.h"
 #include "reader/db/bible_list.h"
+#include "reader/db/second_bible.h"
+#include "reader/refs/verse_ref.h"
 #include "reader/res/resource_ids.h"
 #include "reader/shell/main_frame.h"
 
@@ -62,7 +64,7 @@ std::string EscapeStateValue(const std::wstring& value) {
 }
 
 std::string ReaderStateReport(CMainFrame* frame) {
-  std::wstring location, bible, selection;
+  std::wstring location, bible, selection, second, secondFirst;
   int visible = 0;
   if (frame) {
     if (CWnd* button = frame->LocationBar().GetDlgItem(ID_LOCATION_BUTTON)) location = button->GetWindowText();
@@ -70,7 +72,16 @@ std::string ReaderStateReport(CMainFrame* frame) {
     if (view.IsWindow()) {
       if (const DatabaseEntry* entry = view.GetSelectedBible(); entry && view.BibleOpen) bible = entry->displayName;
       visible = view.BibleOpen ? view.CountVisibleVerses() : 0;
-      selection = view.TextControl().GetSelText();
+      selection = view.ActiveControl().GetSelText();
+      second = view.SecondBibleShown();
+      if (!second.empty()) {
+        const VerseRef first = SecondPaneFirst();
+        if (first.book > 0) {
+          char place[96];
+          std::snprintf(place, sizeof place, "%s %d:%d", GetBookLongName(first.book), first.chapter, first.verse);
+          secondFirst = Cp1252ToWide(place);
+        }
+      }
     }
   }
   std::string screen, zoom;
@@ -79,6 +90,8 @@ std::string ReaderStateReport(CMainFrame* frame) {
   auto line = [&out](const char* name, const std::string& value) { out += std::string(name) + "=" + value + "\n"; };
   line("location", EscapeStateValue(location));
   line("bible", EscapeStateValue(bible));
+  line("second", EscapeStateValue(second));
+  line("second_first", EscapeStateValue(secondFirst));
   line("screen", screen);
   line("zoom", zoom);
   line("visible", std::to_string(visible));

@@ -12,6 +12,7 @@
 #include "reader/app/text_utils.h"
 #include "reader/db/bible_list.h"
 #include "reader/db/companion.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/dialogs/preference.h"
@@ -38,8 +39,10 @@ constexpr int kLastTopVerseSecondRange = 24;
 }  // namespace
 
 bool CReaderView::ParsingWindowEnabled() const {
+  // A tagged second Bible has words to tap too.
+  const int second = m_secondOn && SecondBibleOpen() ? SecondBibleDocumentId() : 0;
   return documentId == 12 || documentId == 16 || companionKind == 1 || companionKind == 2 ||
-         readerState.ShowLexWindow != 0;
+         readerState.ShowLexWindow != 0 || second == 12 || second == 16;
 }
 
 bool CReaderView::CanMove(Move move) const {
@@ -170,8 +173,9 @@ bool CReaderView::OnCommand(unsigned id, unsigned code) {
       return true;
     case ID_GREEK_FONT: ShowGreekFontSheet(); return true;
     case ID_EDIT_COPY:
-      if (!m_textControl.Copy()) Beep();
+      if (!ActiveControl().Copy()) Beep();
       return true;
+    case ID_SECOND_BIBLE: SetSecondPane(!m_secondOn); return true;
     case ID_COPY_WITH_REFERENCE: {
       std::wstring text = TextWithReference();
       if (text.empty()) Beep();
@@ -228,10 +232,14 @@ bool CReaderView::OnUpdateCommand(CCmdUI* ui) {
     case ID_TOGGLE_STRONGS: ui->Enable(companionKind == 1 || readerState.ShowStrongs); return true;
     case ID_EDIT_COPY: {
       int start = 0, end = 0;
-      m_textControl.GetSel(start, end);
+      ActiveControl().GetSel(start, end);
       ui->Enable(end > start);
       return true;
     }
+    case ID_SECOND_BIBLE:
+      ui->Enable(true);
+      ui->SetCheck(m_secondOn);
+      return true;
     case ID_VERSE_PLUS:
     case ID_BIBLE:
     case ID_DAILY_READING:
@@ -459,16 +467,25 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\r' || c == L'\n' || c == L
 
 std::wstring CReaderView::TextWithReference() {
   if (!BibleOpen || readerState.InSearchFind) return {};
+  if (m_activePane == 1 && m_secondOn && SecondBibleOpen() && !m_drawnShown) {
+    // The second pane's verses, named by the second Bible.
+    ReadingContextScope scope(SecondBibleContext());
+    return PaneTextWithReference(m_secondControl, m_secondHeaderLength, Cp1252ToWide(SecondBibleName()));
+  }
+  return PaneTextWithReference(m_textControl, m_headerLength, m_frame->LocationBar().m_displayName);
+}
+
+std::wstring CReaderView::PaneTextWithReference(CEdit& control, int paneHeader, const std::wstring& bible) {
   std::wstring shown;
   int start = 0, end = 0;
   if (m_drawnShown) {
     // The drawn page has no selection: its text is the composed text.
     shown = Cp1252ToWide(readerState.ChapterText);
   } else {
-    shown = m_textControl.GetWindowText();
-    m_textControl.GetSel(start, end);
+    shown = control.GetWindowText();
+    control.GetSel(start, end);
   }
-  const int header = m_drawnShown ? 0 : m_headerLength;
+  const int header = m_drawnShown ? 0 : paneHeader;
   start = std::clamp(start, 0, static_cast<int>(shown.size()));
   end = std::clamp(end, start, static_cast<int>(shown.size()));
   while (start < end && IsBlank(shown[static_cast<size_t>(start)])) ++start;
@@ -500,7 +517,6 @@ std::wstring CReaderView::TextWithReference() {
 
   std::wstring reference = Cp1252ToWide(RangeText(SlotReference(verseWindow.slots[firstSlot]),
                                                    SlotReference(verseWindow.slots[lastSlot])));
-  const std::wstring& bible = m_frame->LocationBar().m_displayName;
   if (!bible.empty()) reference += L" (" + bible + L")";
   return reference + L"\n" + text;
 }

@@ -6,6 +6,7 @@
 #include "platform/qt/screen.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/res/resource_ids.h"
 #include "reader/shell/drawn_display.h"
@@ -96,6 +97,8 @@ TEST_F(GuiTest, OrdinaryTextLeavesTheDrawnPath) {
   EXPECT_EQ(ControlText().rfind(L"1 bere'shit", 0), 0u);
 }
 
+// The lower pane is the second pane's drawn form: the window's verses, read
+// from the Bible opened before, each under the upper pane's verse label.
 TEST_F(GuiTest, TwoPanesShowTheSameVerseOfTheBibleOpenedBefore) {
   // A word-index Bible read first, then the Hebrew text.
   std::vector<SourceVerse> source;
@@ -122,11 +125,14 @@ TEST_F(GuiTest, TwoPanesShowTheSameVerseOfTheBibleOpenedBefore) {
   const DrawnRegion& lower = DrawnDisplay.regions[2];
   ASSERT_TRUE(upper.enabled && lower.enabled);
   EXPECT_EQ(upper.text, mainText);
-  EXPECT_EQ(lower.text, "1:1 Verse 1.1.1 of the fixture text. ");
+  EXPECT_EQ(lower.text.rfind("1 Verse 1.1.1 of the fixture text. \r\n2 Verse 1.1.2 of the fixture text. ", 0), 0u)
+      << lower.text;
+  EXPECT_NE(lower.text.find("8 Verse 1.1.8 of the fixture text. "), std::string::npos) << "as many verses as above";
+  EXPECT_EQ(SecondPaneFirst(), VerseRef(1, 1, 1));
   // The lower pane is drawn in its own half, left to right as its text reads.
   const std::vector<PlacedWord>& words = DrawnDisplay.placedWords;
   ASSERT_GE(words.size(), 3u);
-  EXPECT_EQ(words[0].text, L"1:1 ");
+  EXPECT_EQ(words[0].text, L"1 ");
   EXPECT_EQ(words[1].text, L"Verse ");
   EXPECT_LT(words[0].x, words[1].x);
   EXPECT_GE(words[0].y, lower.top);
@@ -140,7 +146,7 @@ TEST_F(GuiTest, TwoPanesShowTheSameVerseOfTheBibleOpenedBefore) {
 
   Command(ID_NEXT_VERSE);
   EXPECT_EQ(View().DrawnTitle(), L"Genesis 1:2 ");
-  EXPECT_EQ(DrawnDisplay.regions[2].text, "2  Verse 1.1.2 of the fixture text. ");
+  EXPECT_EQ(DrawnDisplay.regions[2].text.rfind("2 Verse 1.1.2 of the fixture text. ", 0), 0u);
   EXPECT_EQ(DrawnDisplay.regions[1].text.rfind("2 vehaarets", 0), std::string::npos);
   EXPECT_EQ(std::string(readerState.ChapterText).rfind("2 veha'arets", 0), 0u);
   EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("hebrew_two_panes.png")));
@@ -180,7 +186,7 @@ TEST_F(GuiTest, TheDrawnPageAndItsPanesFillALargeScreen) {
   View().RefreshChapter();
   EXPECT_EQ(DrawnDisplay.regions[1].width, view.Width());
   EXPECT_EQ(DrawnDisplay.regions[2].top, view.Height() / 2);
-  EXPECT_EQ(DrawnDisplay.regions[2].text, "1:1 Verse 1.1.1 of the fixture text. ");
+  EXPECT_EQ(DrawnDisplay.regions[2].text.rfind("1 Verse 1.1.1 of the fixture text. ", 0), 0u);
   EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("hebrew_two_panes_large.png")));
 
   ResizeScreenWindow(800, 1000);

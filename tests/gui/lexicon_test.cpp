@@ -2,6 +2,10 @@
 // of a Strong's dictionary and the numbers inside it, the parse panel of a
 // parsed Greek text, the drag of the panel's edge, the Greek font sheet and a
 // Hebrew text that turns Greek at Matthew.
+#include <QTest>
+#include <QWindow>
+#undef slots  // Qt's keyword; the verse window has slots of its own
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -512,4 +516,40 @@ TEST_F(LexiconTest, HebrewTextTurnsGreekAtMatthew) {
   EXPECT_FALSE(View().DrawnPathShown());
   EXPECT_TRUE(View().TextControl().IsWindowVisible());
   EXPECT_NE(ControlText().find(L"\u03B2\u03B9\u03B2\u03BB\u03BF"), std::wstring::npos) << "bibloc as Greek";
+}
+
+// A tap on the second pane works in the second Bible: its tags and its
+// dictionary, while the open Bible stays as it was.
+TEST_F(LexiconTest, ATapInTheSecondPaneShowsTheSecondBiblesEntry) {
+  AddKjvLex();
+  AddChaptersBible("RvBible.pdb", {{43, 3}});
+  SetSetting("SecondPane", 1);
+  SetSetting("SecondBible", "KjvLex");
+  StartAt("RvBible", 43, 3, 16);
+  ASSERT_TRUE(View().SecondControl().IsWindowVisible());
+  // The panel can be shown: the second Bible has words to tap.
+  QTest::keyClick(Frame().Widget()->windowHandle(), Qt::Key_W);
+  EXPECT_EQ(readerState.ShowLexWindow, 1);
+  EXPECT_EQ(documentId, 1);
+  const std::wstring second = View().SecondControl().GetWindowText();
+  size_t god = second.find(L"God");
+  ASSERT_NE(god, std::wstring::npos) << WideToUtf8(second);
+  CPoint point;
+  ASSERT_TRUE(PointOfChar(View().SecondControl(), static_cast<int>(god), &point));
+  Tap(View().SecondControl(), point);
+  EXPECT_EQ(View().ActivePane(), 1);
+  CLexiconWindow& lex = View().Lexicon();
+  EXPECT_EQ(lex.Mode(), 12);
+  std::wstring entry = lex.EntryEdit().GetWindowText();
+  EXPECT_NE(entry.find(L"theos: a deity"), std::wstring::npos) << WideToUtf8(entry);
+  // The word is selected in the pane it was tapped in.
+  ASSERT_TRUE(View().SecondControl().HasTimer(1));
+  View().SecondControl().OnTimer(1);
+  int start = 0, end = 0;
+  View().SecondControl().GetSel(start, end);
+  EXPECT_EQ(second.substr(static_cast<size_t>(start), 3), L"God");
+  // The open Bible's state is its own.
+  EXPECT_EQ(documentId, 1);
+  EXPECT_NE(std::string(currentDbName).find("RvBible"), std::string::npos);
+  EXPECT_EQ(std::string(readerState.ChapterText).rfind("16 Verse 43.3.16", 0), 0u);
 }

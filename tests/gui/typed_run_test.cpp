@@ -53,13 +53,14 @@ class TypedRunTest : public GuiTest {
 TEST_F(TypedRunTest, ReportOfAReaderAtRest) {
   Run run = Reader("--print-state");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> names = {"location", "bible",     "screen",   "zoom",     "visible",
-                                          "focus",    "sheet",     "selection", "clipboard"};
+  const std::vector<std::string> names = {"location", "bible", "second",  "second_first", "screen",   "zoom",
+                                          "visible",  "focus", "sheet",   "selection",    "clipboard"};
   std::vector<std::string> order;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) order.push_back(line.substr(0, line.find('=')));
   EXPECT_EQ(order, names) << run.out;
   EXPECT_EQ(run.state["location"], "KjvBible - Genesis 1:1");
+  EXPECT_EQ(run.state["second"], "") << "no second pane";
   EXPECT_EQ(run.state["bible"], "KjvBible");
   EXPECT_EQ(run.state["screen"], "240x320");
   EXPECT_EQ(run.state["zoom"], "2");
