@@ -555,6 +555,7 @@ struct CompanionState {
   char companionName[64] = {};
   int tappedTagSlot = 0;
   bool catholicOrder = false;
+  bool strongsBesideNotes = false;
 };
 }  // namespace
 
@@ -570,4 +571,5 @@ void SwapCompanionReadingState(ReadingStateSlot& slot) {
   SwapText(companionName, s.companionName);
   std::swap(tappedTagSlot, s.tappedTagSlot);
   std::swap(catholicOrder, s.catholicOrder);
+  std::swap(strongsBesideNotes, s.strongsBesideNotes);
 }

@@ -378,6 +378,7 @@ void SwapTagListReadingState(ReadingStateSlot& slot) {
   SwapRaw(tagList.length, s.tagList.length);
   SwapRaw(tagList.line, s.tagList.line);
   SwapRaw(tagList.position, s.tagList.position);
+  SwapRaw(tagList.note, s.tagList.note);
   MoveTagTexts(tagList, s.tagList);
   MoveTagTexts(s.tagList, tagList);
   tagList.thirdSwitch = third;
