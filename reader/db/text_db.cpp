@@ -269,20 +269,10 @@ bool LoadTextRecord(TextDatabase* db, int fileNumber, int recordNumber) {
   if (!raw) return false;
   db->rawLength = length;
 
-  std::memset(textBuffer, 0, sizeof textBuffer);
-  bool decoded = false;
-  if (dbCompression == 2) {
-    decoded = PalmDocDecompress(raw, length, textBuffer, kTextSize, nullptr);
-  } else if (dbCompression == 4) {
-    decoded = InflateRecord(raw, length, textBuffer, kTextSize);
-  }
-  if (!decoded) {
+  if (!DecodeTextRecord(dbCompression, db->header, raw, length, textBuffer)) {
     ShowDecodeError(db);
     return false;
   }
-  if (db->header.charMapSize != 0) ApplyCharMap(db->header, textBuffer, kTextSize);
-
-  textBuffer[kTextSize - 1] = 0;
   RecordCacheStore(db->path, recordNumber, textBuffer);
   db->position = 0;
   db->loaded = true;

@@ -23,6 +23,15 @@ constexpr int kBookIndexEntrySize = 6;
 constexpr uint8_t kDictionaryMarker = 'o';
 
 WordDictionary dictionary;
+// The stamp taken within the current WordIndexFileScope.
+struct ScopedStamp {
+  int depth = 0;
+  bool taken = false;
+  bool ok = false;
+  std::string path;
+  FileStamp stamp;
+};
+ScopedStamp scoped;
 int upgradeWarningsLeft = 2;
 char wordText[kMaxWordText + 1];
 
@@ -33,6 +42,14 @@ void FreePart(WordDictionaryPart& part) {
   std::free(part.wordOffsets);
   std::free(part.wordIds);
   part = WordDictionaryPart{};
+}
+
+// The place of an id in the numbering 1..127, 0x8001..0x80FF, 0x8101..: ids
+// are handed out in list order without gaps, so a word's place in its part
+// is its id's place less the part's first id's place.
+int64_t IdPlace(uint32_t id) {
+  if (id < 0x80) return int64_t(id) - 1;
+  return 127 + int64_t((id >> 8) - 0x80) * 255 + int64_t(id & 0xFF) - 1;
 }
 
 // Copies record n into a new buffer of its size plus 100 zero bytes; false
@@ -179,7 +196,13 @@ void ExpandCode(uint8_t code, char* out, int* n) {
 
 // The word with that id in one part, as the offset of its lead byte; false
 // when the part holds no such id.
-bool FindWord(const WordDictionaryPart& part, uint32_t id, size_t* offset) {
+bool FindWordIndex(const WordDictionaryPart& part, uint32_t id, size_t* index) {
+  if (part.wordCount == 0) return false;
+  int64_t k = IdPlace(id) - IdPlace(part.wordIds[0]);
+  if (k >= 0 && size_t(k) < part.wordCount && part.wordIds[k] == id) {
+    *index = size_t(k);
+    return true;
+  }
   size_t lo = 0, hi = part.wordCount;
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
@@ -187,7 +210,7 @@ bool FindWord(const WordDictionaryPart& part, uint32_t id, size_t* offset) {
     else hi = mid;
   }
   if (lo >= part.wordCount || part.wordIds[lo] != id) return false;
-  *offset = part.wordOffsets[lo];
+  *index = lo;
   return true;
 }
 
@@ -202,10 +225,33 @@ uint32_t NextWordId(uint32_t counter) {
   return id;
 }
 
+WordIndexFileScope::WordIndexFileScope() {
+  if (scoped.depth++ == 0) scoped.taken = false;
+}
+
+WordIndexFileScope::~WordIndexFileScope() {
+  if (--scoped.depth == 0) scoped.taken = false;
+}
+
+bool WordIndexFileStamp(const char* path, FileStamp* stamp) {
+  if (scoped.depth > 0 && scoped.taken && scoped.path == path) {
+    *stamp = scoped.stamp;
+    return scoped.ok;
+  }
+  bool ok = DeviceFileStamp(path, stamp);
+  if (scoped.depth > 0) {
+    scoped.taken = true;
+    scoped.ok = ok;
+    scoped.path = path;
+    scoped.stamp = *stamp;
+  }
+  return ok;
+}
+
 bool LoadWordDictionary(const char* fileName, bool applyHeader) {
   const char* name = fileName ? fileName : "";
   FileStamp now;
-  bool stamped = DeviceFileStamp(name, &now);
+  bool stamped = WordIndexFileStamp(name, &now);
   if ((dictionary.loaded || dictionary.failed) && std::strcmp(name, dictionary.fileName) == 0 &&
       (!stamped || now == dictionary.stamp)) {
     if (dictionary.loaded && applyHeader) ApplyHeader(dictionary);
@@ -238,9 +284,16 @@ int DictWordTextInto(unsigned id, char* out) {
   int which = 0;
   if (d.numberOfDictionaries > 2 && id >= d.startDictionary03) which = 2;
   else if (d.numberOfDictionaries > 1 && id >= d.startDictionary02) which = 1;
-  const WordDictionaryPart& part = d.parts[which];
-  size_t at = 0;
-  if (!FindWord(part, id, &at)) return 0;
+  WordDictionaryPart& part = dictionary.parts[which];
+  size_t index = 0;
+  if (!FindWordIndex(part, id, &index)) return 0;
+  if (part.textAt.size() == part.wordCount && part.textAt[index] != 0) {
+    int length = part.textLength[index];
+    std::memcpy(out, part.texts.data() + part.textAt[index] - 1, size_t(length));
+    out[length] = 0;
+    return length;
+  }
+  size_t at = part.wordOffsets[index];
 
   int n = 0;
   ExpandCode(static_cast<uint8_t>(part.buffer[at] - d.firstLetterBias), out, &n);
@@ -256,6 +309,17 @@ int DictWordTextInto(unsigned id, char* out) {
   }
   if (!cut && (n == 0 || (out[n - 1] != '[' && out[n - 1] != '(' && out[n - 1] != ' '))) out[n++] = ' ';
   out[n] = 0;
+  // Kept for the next time: a window of verses shows the same words again
+  // and again.
+  if (part.textAt.size() != part.wordCount) {
+    part.textAt.assign(part.wordCount, 0);
+    part.textLength.assign(part.wordCount, 0);
+  }
+  if (n <= 255) {
+    part.textAt[index] = static_cast<uint32_t>(part.texts.size() + 1);
+    part.textLength[index] = static_cast<uint8_t>(n);
+    part.texts.append(out, size_t(n));
+  }
   return n;
 }
 
@@ -330,6 +394,7 @@ int BookIndexEntryOf(int book, int record) {
 
 void ResetWordIndex() {
   SearchDbFree();
+  scoped.taken = false;
   upgradeWarningsLeft = 2;
   wordText[0] = 0;
 }
