@@ -560,44 +560,58 @@ void PrepareSequentialSearch() {
 }
 
 bool MatchLine(const char* line) {
+  if (!line) line = "";
+  const int mode = readerState.FindMode;
+  // The line is matched as cut to the copy's size.
   char copy[kLineCopySize];
-  CopyTextMax(copy, line ? line : "", sizeof copy - 1);
-  if (removeGreekMarks) RemoveGreekMarks(copy);
   bool match = false;
-  switch (readerState.FindMode) {
-    case kFindExact:
-      match = std::strstr(copy, readerState.FindText) != nullptr;
-      break;
-    case kFindExactIgnoreCase:
-      UpperCase(copy);
-      match = std::strstr(copy, workingCopy) != nullptr;
-      break;
-    case kFindIgnorePunctuation:
-      UpperCase(copy);
-      RemovePunctuation(copy);
-      match = std::strstr(copy, workingCopy) != nullptr;
-      break;
-    case kFindAllWords:
-    case kFindAnyWords: {
-      UpperCase(copy);
-      RemovePunctuation(copy);
-      bool all = readerState.FindMode == kFindAllWords;
-      match = all;
-      for (int i = 0; i < searchWordCount; ++i) {
-        bool has = std::strstr(copy, searchWords[i]) != nullptr;
-        if (all && !has) {
-          match = false;
-          break;
+  if (!removeGreekMarks && mode == kFindExact && strnlen(line, sizeof copy - 1) < sizeof copy - 1) {
+    // Nothing changes: matched in place.
+    match = std::strstr(line, readerState.FindText) != nullptr;
+  } else if (!removeGreekMarks && mode == kFindExactIgnoreCase) {
+    // Copied and upper-cased in one pass.
+    size_t length = strnlen(line, sizeof copy - 1);
+    for (size_t i = 0; i < length; ++i) copy[i] = UpperAscii(line[i]);
+    copy[length] = 0;
+    match = std::strstr(copy, workingCopy) != nullptr;
+  } else {
+    CopyTextMax(copy, line, sizeof copy - 1);
+    if (removeGreekMarks) RemoveGreekMarks(copy);
+    switch (mode) {
+      case kFindExact:
+        match = std::strstr(copy, readerState.FindText) != nullptr;
+        break;
+      case kFindExactIgnoreCase:
+        UpperCase(copy);
+        match = std::strstr(copy, workingCopy) != nullptr;
+        break;
+      case kFindIgnorePunctuation:
+        UpperCase(copy);
+        RemovePunctuation(copy);
+        match = std::strstr(copy, workingCopy) != nullptr;
+        break;
+      case kFindAllWords:
+      case kFindAnyWords: {
+        UpperCase(copy);
+        RemovePunctuation(copy);
+        bool all = mode == kFindAllWords;
+        match = all;
+        for (int i = 0; i < searchWordCount; ++i) {
+          bool has = std::strstr(copy, searchWords[i]) != nullptr;
+          if (all && !has) {
+            match = false;
+            break;
+          }
+          if (!all && has) {
+            match = true;
+            break;
+          }
         }
-        if (!all && has) {
-          match = true;
-          break;
-        }
+        break;
       }
-      break;
+      default:
+        break;
     }
-    default:
-      break;
   }
   if (match) searchFound = 1;
   return match;
