@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/msgbox.h"
 #include "reader/app/text_utils.h"
@@ -68,21 +71,35 @@ bool CopyRecord(const char* fileName, int n, size_t minimum, WordDictionaryPart&
 // Numbers the words of a part from firstId on: the offset of each lead byte
 // and its id, so that a decode finds a word without walking the list.
 bool IndexWords(WordDictionaryPart& part, uint32_t firstId) {
-  size_t count = 0;
-  for (size_t i = part.wordsAt; i < part.size; ++i) count += part.buffer[i] >= 0x80;
-  part.wordCount = count;
-  if (count == 0) return true;
-  part.wordOffsets = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
-  part.wordIds = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
-  if (!part.wordOffsets || !part.wordIds) return false;
+  // The lead bytes (bit 7 set) found sixteen at a time where SSE2 is at hand:
+  // this runs over every byte of the dictionary.
+  const size_t bytes = part.size > part.wordsAt ? part.size - part.wordsAt : 0;
+  uint32_t* offsets = static_cast<uint32_t*>(std::malloc((bytes + 1) * sizeof(uint32_t)));
+  if (!offsets) return false;
+  size_t k = 0, i = part.wordsAt;
+#if defined(__SSE2__)
+  for (; i + 16 <= part.size; i += 16) {
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(part.buffer + i))));
+    for (; mask != 0; mask &= mask - 1) offsets[k++] = static_cast<uint32_t>(i + __builtin_ctz(mask));
+  }
+#endif
+  for (; i < part.size; ++i) {
+    if (part.buffer[i] >= 0x80) offsets[k++] = static_cast<uint32_t>(i);
+  }
+  part.wordCount = k;
+  if (k == 0) {
+    std::free(offsets);
+    return true;
+  }
+  part.wordOffsets = static_cast<uint32_t*>(std::realloc(offsets, k * sizeof(uint32_t)));
+  if (!part.wordOffsets) part.wordOffsets = offsets;
+  part.wordIds = static_cast<uint32_t*>(std::malloc(k * sizeof(uint32_t)));
+  if (!part.wordIds) return false;
   uint32_t counter = firstId - 1;
-  size_t k = 0;
-  for (size_t i = part.wordsAt; i < part.size; ++i) {
-    if (part.buffer[i] < 0x80) continue;
+  for (k = 0; k < part.wordCount; ++k) {
     counter = NextWordId(counter);
-    part.wordOffsets[k] = static_cast<uint32_t>(i);
     part.wordIds[k] = counter;
-    ++k;
   }
   return true;
 }
