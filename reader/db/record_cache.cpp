@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kCacheLimitBytes = 32u << 20;
 // A file larger than this is not read whole for a read-ahead.
 constexpr int64_t kReadAheadFileLimit = 64 << 20;
-constexpr int kRecordCountOffset = 76;
-constexpr int kEntrySize = 8;
 
 struct RecordCache {
   std::string path;
@@ -113,20 +111,11 @@ class ReadAhead {
   // Decodes one record from the file's bytes, checked as the container
   // reader checks it.
   bool Decode(int record, std::string* text) const {
+    size_t start = 0, length = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(file_.data());
-    const uint64_t size = file_.size();
-    if (size < uint64_t(kPdbHeaderSize)) return false;
-    int count = (bytes[kRecordCountOffset] << 8) | bytes[kRecordCountOffset + 1];
-    if (record < 0 || record >= count || uint64_t(kPdbHeaderSize) + uint64_t(kEntrySize) * count > size) return false;
-    auto entry = [&](int n) {
-      const uint8_t* p = bytes + kPdbHeaderSize + size_t(kEntrySize) * n;
-      return (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
-    };
-    uint64_t start = entry(record);
-    uint64_t end = record == count - 1 ? size : entry(record + 1);
-    if (start > end || end > size || end - start > kMaxRecordSize) return false;
+    if (!PdbRecordInImage(bytes, file_.size(), record, &start, &length)) return false;
     std::unique_ptr<char[]> decoded(new char[kTextBufferSize + 2]);
-    if (!DecodeTextRecord(compression_, header_, bytes + start, size_t(end - start), decoded.get())) return false;
+    if (!DecodeTextRecord(compression_, header_, bytes + start, length, decoded.get())) return false;
     *text = TrimmedText(decoded.get());
     return true;
   }
