@@ -417,19 +417,31 @@ struct PossibleHits {
   bool looked[2 * kIndexedWordSlots] = {};
 };
 
-// A verse whose tokens (from p to its end) hold no searched token's bytes is
-// passed over whole. Returns where reading goes on.
-size_t SkipVerseWithoutHit(const HitBytes& hits, PossibleHits& possible, const uint8_t* record, size_t size,
-                           size_t p) {
-  size_t end = VerseEnd(record, size, p);
+// Verses whose tokens hold no searched token's bytes are passed over. p is
+// where a verse's tokens start; returns where reading goes on: p itself when
+// the next possible hit lies in this verse, else the marker of the verse that
+// holds it (the last zero byte before it, when no zero stands in the three
+// bytes before that one, which could make it part of a marker), or the end
+// of the record when none follows. In doubt, one verse at a time.
+size_t SkipVersesWithoutHit(const HitBytes& hits, PossibleHits& possible, const uint8_t* record, size_t size,
+                            size_t p) {
+  size_t next = size;
   for (int i = 0; i < hits.count; ++i) {
     if (!possible.looked[i] || possible.next[i] < p) {
       possible.next[i] = NextPlaceOf(hits.ids[i], record, size, p);
       possible.looked[i] = true;
     }
-    if (possible.next[i] < end) return p;
+    if (possible.next[i] < next) next = possible.next[i];
   }
-  return end;
+  if (next >= size) return size;
+  if (next <= p) return p;
+  const void* zero = memrchr(record + p, 0, next - p);
+  if (!zero) return p;
+  const size_t marker = static_cast<size_t>(static_cast<const uint8_t*>(zero) - record);
+  for (size_t i = marker >= p + 3 ? marker - 3 : p; i < marker; ++i) {
+    if (record[i] == 0) return VerseEnd(record, size, p);
+  }
+  return marker;
 }
 
 void AppendWord(char* line, int* n, const char* word) {
@@ -809,7 +821,7 @@ bool ScanTokenRecord(SearchDbAction action, const uint8_t* record, size_t size) 
       reported = false;
       std::memset(seen, 0, sizeof seen);
       p += 4;
-      p = SkipVerseWithoutHit(hits, possible, record, size, p);
+      p = SkipVersesWithoutHit(hits, possible, record, size, p);
       continue;
     }
     size_t hitAt = p;
