@@ -2,7 +2,10 @@
 // whole line-format KJV (zlib) for a common word, a rare word and two words in
 // any order, run as the find page runs it (Find, then Find Next to the end),
 // the results list of the line-format KJV, and the indexed engine listing a
-// common and a rare word from the word-index KJV.
+// common and a rare word from the word-index KJV. The cold searches start with
+// nothing decoded, each record read from the file on the way, as the first
+// search after opening a Bible (and every vellicor-db search) runs;
+// reader_bench's BM_InflateAllRecords is their floor.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_common.h"
@@ -10,6 +13,7 @@
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
+#include "reader/db/record_cache.h"
 #include "reader/db/verse_window.h"
 #include "reader/search/search_db.h"
 #include "reader/search/search_engine.h"
@@ -66,6 +70,21 @@ void BM_SequentialSearch(benchmark::State& state, const char* text, int mode) {
 BENCHMARK_CAPTURE(BM_SequentialSearch, CommonWordLord, "LORD", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SequentialSearch, RareWordMelchisedec, "Melchisedec", 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SequentialSearch, AllWordsFaithHope, "faith hope", 3)->Unit(benchmark::kMillisecond);
+
+void BM_SequentialSearchCold(benchmark::State& state, const char* text, int mode) {
+  if (!Open(state, "KjvBible.pdb")) return;
+  int hits = 0;
+  for (auto _ : state) {
+    ResetRecordCache();
+    SetSearch(text, mode);
+    hits = SearchWholeText();
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = hits;
+}
+BENCHMARK_CAPTURE(BM_SequentialSearchCold, RareWordMelchisedec, "Melchisedec", 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SequentialSearchCold, IgnoreCaseLove, "love", 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WordIndexList(benchmark::State& state, const char* text) {
   if (!Open(state, "Bible-KJV.pdb")) return;

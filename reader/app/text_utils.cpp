@@ -83,8 +83,8 @@ char* AppendText(char* dst, const char* src) {
 char* CopyTextMax(char* dst, const char* src, size_t n) {
   if (!dst) return dst;
   src = OrEmpty(src);
-  size_t i = 0;
-  for (; i < n && src[i]; ++i) dst[i] = src[i];
+  size_t i = strnlen(src, n);
+  std::memmove(dst, src, i);  // src may overlap dst
   dst[i] = '\0';
   return dst;
 }

@@ -124,6 +124,18 @@ const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* l
   return recordBuffer;
 }
 
+bool PdbRecordInImage(const uint8_t* file, size_t fileSize, int n, size_t* start, size_t* length) {
+  if (!file || fileSize < size_t(kPdbHeaderSize)) return false;
+  int count = (file[kRecordCountOffset] << 8) | file[kRecordCountOffset + 1];
+  if (uint64_t(kPdbHeaderSize) + uint64_t(kEntrySize) * count > fileSize || n < 0 || n >= count) return false;
+  uint64_t from = BigEndian32(file + kPdbHeaderSize + size_t(kEntrySize) * n);
+  uint64_t to = n == count - 1 ? fileSize : BigEndian32(file + kPdbHeaderSize + size_t(kEntrySize) * (n + 1));
+  if (from > to || to > fileSize || to - from > kMaxRecordSize) return false;
+  *start = size_t(from);
+  *length = size_t(to - from);
+  return true;
+}
+
 int ReadPdbRecordCount(const char* path) {
   NarrowToWide(path ? path : "", widePath, sizeof widePath / sizeof widePath[0]);
   DeviceFile file;

@@ -20,6 +20,9 @@ extern bool suppressFileErrors;
 // Record n of the file, in the shared record buffer (valid until the next
 // read), with its length in bytes actually read; nullptr on failure.
 const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* length);
+// Where record n lies in a whole file held in memory, checked as
+// ReadPdbRecord checks it; false when ReadPdbRecord would refuse it.
+bool PdbRecordInImage(const uint8_t* file, size_t fileSize, int n, size_t* start, size_t* length);
 // Number of records in the file header; 0 when the file cannot be read.
 int ReadPdbRecordCount(const char* path);
 

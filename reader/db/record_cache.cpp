@@ -1,17 +1,28 @@
 #include "reader/db/record_cache.h"
 #include "reader/app/reading_context.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/files.h"
 #include "reader/app/reader_state.h"
+#include "reader/db/pdb_file.h"
+#include "reader/db/text_db.h"
 
 namespace {
 
 // The whole text of a large Bible fits several times over.
 constexpr size_t kCacheLimitBytes = 32u << 20;
+// A file larger than this is not read whole for a read-ahead.
+constexpr int64_t kReadAheadFileLimit = 64 << 20;
 
 struct RecordCache {
   std::string path;
@@ -25,6 +36,108 @@ unsigned operation = 1;
 
 RecordCache cache;
 
+// A record's decoded text without the zeros that pad it to 16380 bytes.
+std::string TrimmedText(const char* text) {
+  size_t length = kTextBufferSize;
+  // Eight zero bytes at a time first: most of a record's 16380 bytes are zeros.
+  for (uint64_t word = 0; length >= sizeof word; length -= sizeof word) {
+    std::memcpy(&word, text + length - sizeof word, sizeof word);
+    if (word != 0) break;
+  }
+  while (length > 0 && text[length - 1] == 0) --length;
+  return std::string(text, length);
+}
+
+// One read-ahead: the file's bytes, and per record of first..last its state
+// and, once decoded, its text. The reader and the worker each claim the next
+// record through `next`; whoever claims a record decodes it.
+class ReadAhead {
+ public:
+  enum State : uint8_t { kWaiting, kReady, kFailed, kTaken };
+
+  ReadAhead(std::string path, FileStamp stamp, std::string file, int compression, const TextDbHeader& header,
+            int first, int last)
+      : path_(std::move(path)), stamp_(stamp), file_(std::move(file)), compression_(compression), header_(header),
+        first_(first), last_(last),
+        texts_(size_t(last - first + 1)), states_(size_t(last - first + 1), kWaiting), next_(first) {
+    worker_ = std::thread([this] { Work(); });
+  }
+  ~ReadAhead() {
+    stop_ = true;
+    worker_.join();
+  }
+
+  bool Covers(const std::string& path, const FileStamp& stamp, int record) const {
+    return path == path_ && stamp == stamp_ && record >= first_ && record <= last_;
+  }
+
+  // The record's text into *text; false when the read-ahead cannot give it
+  // (not claimed by it, already handed out, or failed).
+  bool Take(int record, std::string* text) {
+    if (record < first_ || record > last_) return false;
+    size_t k = size_t(record - first_);
+    int expected = record;
+    if (next_.compare_exchange_strong(expected, record + 1)) {
+      // Nobody has it yet: the reader decodes it here.
+      bool ok = Decode(record, text);
+      std::lock_guard<std::mutex> lock(mutex_);
+      states_[k] = kTaken;
+      return ok;
+    }
+    if (expected < record) return false;  // a jump ahead: read it as usual
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return states_[k] != kWaiting; });
+    if (states_[k] != kReady) return false;
+    states_[k] = kTaken;
+    *text = std::move(texts_[k]);
+    texts_[k] = std::string();
+    return true;
+  }
+
+ private:
+  void Work() {
+    while (!stop_) {
+      int record = next_.fetch_add(1);
+      if (record > last_) return;
+      std::string text;
+      bool ok = Decode(record, &text);
+      std::lock_guard<std::mutex> lock(mutex_);
+      size_t k = size_t(record - first_);
+      if (ok) texts_[k] = std::move(text);
+      states_[k] = ok ? kReady : kFailed;
+      ready_.notify_all();
+    }
+  }
+
+  // Decodes one record from the file's bytes, checked as the container
+  // reader checks it.
+  bool Decode(int record, std::string* text) const {
+    size_t start = 0, length = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file_.data());
+    if (!PdbRecordInImage(bytes, file_.size(), record, &start, &length)) return false;
+    std::unique_ptr<char[]> decoded(new char[kTextBufferSize + 2]);
+    if (!DecodeTextRecord(compression_, header_, bytes + start, length, decoded.get())) return false;
+    *text = TrimmedText(decoded.get());
+    return true;
+  }
+
+  const std::string path_;
+  const FileStamp stamp_;
+  const std::string file_;
+  const int compression_;
+  const TextDbHeader header_;
+  const int first_, last_;
+  std::vector<std::string> texts_;
+  std::vector<uint8_t> states_;
+  std::atomic<int> next_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::thread worker_;
+};
+
+std::unique_ptr<ReadAhead> readAhead;
+
 void Clear() {
   cache.records.clear();
   cache.bytes = 0;
@@ -36,11 +149,13 @@ bool CurrentFor(const char* path) {
   FileStamp now;
   if (!DeviceFileStamp(path, &now)) {
     Clear();
+    readAhead.reset();
     cache.path.clear();
     return false;
   }
   if (cache.path != path || !(cache.stamp == now)) {
     Clear();
+    readAhead.reset();
     cache.path = path;
     cache.stamp = now;
   }
@@ -48,12 +163,26 @@ bool CurrentFor(const char* path) {
   return true;
 }
 
+void Keep(int record, std::string text) {
+  if (cache.bytes + text.size() > kCacheLimitBytes) Clear();
+  size_t length = text.size();
+  auto [it, added] = cache.records.try_emplace(record, std::move(text));
+  if (added) cache.bytes += length;
+}
+
 }  // namespace
 
 bool RecordCacheLoad(const char* path, int record, char* text) {
   if (!path || !CurrentFor(path)) return false;
   auto it = cache.records.find(record);
-  if (it == cache.records.end()) return false;
+  if (it == cache.records.end()) {
+    std::string taken;
+    if (!readAhead || !readAhead->Covers(cache.path, cache.stamp, record) || !readAhead->Take(record, &taken)) {
+      return false;
+    }
+    Keep(record, std::move(taken));
+    it = cache.records.find(record);
+  }
   const std::string& kept = it->second;
   std::memcpy(text, kept.data(), kept.size());
   std::memset(text + kept.size(), 0, kTextBufferSize - kept.size());
@@ -62,20 +191,55 @@ bool RecordCacheLoad(const char* path, int record, char* text) {
 
 void RecordCacheStore(const char* path, int record, const char* text) {
   if (!path || !CurrentFor(path)) return;
-  size_t length = kTextBufferSize;
-  while (length > 0 && text[length - 1] == 0) --length;
-  if (cache.bytes + length > kCacheLimitBytes) Clear();
-  auto [it, added] = cache.records.try_emplace(record, text, length);
-  if (added) cache.bytes += length;
+  Keep(record, TrimmedText(text));
 }
 
 void BeginTextOperation() { ++operation; }
 
 void ResetRecordCache() {
   ++operation;
+  readAhead.reset();
   Clear();
   cache.path.clear();
   cache.stamp = FileStamp();
 }
 
 void SwapRecordCacheReadingState(ReadingStateSlot& slot) { std::swap(cache, slot.Get<RecordCache>()); }
+
+void StartRecordReadAhead(const char* path, int compression, const TextDbHeader& header, int first, int last) {
+  if (!path || first > last || !CurrentFor(path)) return;
+  if (readAhead && readAhead->Covers(cache.path, cache.stamp, first)) return;
+  // Records already kept need no read-ahead: it starts at the first one missing.
+  while (first <= last && cache.records.count(first)) ++first;
+  if (first > last || cache.bytes > kCacheLimitBytes / 2) return;
+  readAhead.reset();
+  DeviceFile file;
+  if (!file.Open(path)) return;
+  int64_t size = file.Size();
+  if (size <= 0 || size > kReadAheadFileLimit) return;
+  std::string bytes(size_t(size), '\0');
+  if (file.ReadAt(0, bytes.data(), bytes.size()) != size) return;
+  file.Close();
+  // The stamp read now must still be the one the kept records belong to.
+  FileStamp now;
+  if (!DeviceFileStamp(path, &now) || !(now == cache.stamp)) return;
+  try {
+    readAhead = std::make_unique<ReadAhead>(cache.path, cache.stamp, std::move(bytes), compression, header, first, last);
+  } catch (const std::system_error&) {
+    // No thread to be had: the records are read one by one as before.
+  }
+}
+
+bool DecodeTextRecord(int compression, const TextDbHeader& header, const uint8_t* raw, size_t length, char* text) {
+  std::memset(text, 0, kTextBufferSize + 2);
+  bool decoded = false;
+  if (compression == 2) {
+    decoded = PalmDocDecompress(raw, length, text, kTextBufferSize, nullptr);
+  } else if (compression == 4) {
+    decoded = InflateRecord(raw, length, text, kTextBufferSize);
+  }
+  if (!decoded) return false;
+  if (header.charMapSize != 0) ApplyCharMap(header, text, kTextBufferSize);
+  text[kTextBufferSize - 1] = 0;
+  return true;
+}

@@ -7,9 +7,13 @@
 #include "reader/db/text_db.h"
 
 #include <zlib.h>
+#ifdef VELLICOR_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/msgbox.h"
 #include "reader/app/links.h"
@@ -270,20 +274,10 @@ bool LoadTextRecord(TextDatabase* db, int fileNumber, int recordNumber) {
   if (!raw) return false;
   db->rawLength = length;
 
-  std::memset(textBuffer, 0, sizeof textBuffer);
-  bool decoded = false;
-  if (dbCompression == 2) {
-    decoded = PalmDocDecompress(raw, length, textBuffer, kTextSize, nullptr);
-  } else if (dbCompression == 4) {
-    decoded = InflateRecord(raw, length, textBuffer, kTextSize);
-  }
-  if (!decoded) {
+  if (!DecodeTextRecord(dbCompression, db->header, raw, length, textBuffer)) {
     ShowDecodeError(db);
     return false;
   }
-  if (db->header.charMapSize != 0) ApplyCharMap(db->header, textBuffer, kTextSize);
-
-  textBuffer[kTextSize - 1] = 0;
   RecordCacheStore(db->path, recordNumber, textBuffer);
   db->position = 0;
   db->loaded = true;
@@ -459,7 +453,44 @@ bool PalmDocDecompress(const uint8_t* in, size_t inLength, char* out, size_t cap
   return ok;
 }
 
+#ifdef VELLICOR_HAVE_LIBDEFLATE
+namespace {
+
+// One decompressor a thread (a search decodes on two), with room to inflate
+// into: it may write past the text's end, and only the text is copied out.
+struct Decompressor {
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::vector<char> room;
+  ~Decompressor() {
+    if (d) libdeflate_free_decompressor(d);
+  }
+};
+
+// The stream inflated by libdeflate: out gets the text only, as from zlib.
+// False when it does not inflate here: zlib then reads it (and fails in its
+// own way). A stream that asks for a window over 16 KB is left to zlib, which
+// refuses it.
+bool InflateFast(const uint8_t* in, size_t inLength, char* out, size_t capacity) {
+  if (inLength < 2 || (in[0] >> 4) > 6) return false;
+  thread_local Decompressor decompressor;
+  if (!decompressor.d) return false;
+  if (decompressor.room.size() < capacity) decompressor.room.resize(capacity);
+  size_t used = 0, written = 0;
+  if (libdeflate_zlib_decompress_ex(decompressor.d, in, inLength, decompressor.room.data(), capacity, &used,
+                                    &written) != LIBDEFLATE_SUCCESS) {
+    return false;
+  }
+  std::memcpy(out, decompressor.room.data(), written);
+  return true;
+}
+
+}  // namespace
+#endif
+
 bool InflateRecord(const uint8_t* in, size_t inLength, char* out, size_t capacity) {
+#ifdef VELLICOR_HAVE_LIBDEFLATE
+  if (InflateFast(in, inLength, out, capacity)) return true;
+#endif
   z_stream s{};
   s.next_in = const_cast<Bytef*>(in);
   s.avail_in = static_cast<uInt>(inLength);

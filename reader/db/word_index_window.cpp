@@ -51,6 +51,8 @@ void SetShownRef(const VerseRef& ref) {
 }  // namespace
 
 bool GoToWordIndexTarget() {
+  // The window's verses all come from the one file: its stamp is taken once.
+  WordIndexFileScope oneStamp;
   ReaderState& s = readerState;
   const int book = s.CurrBook, chapter = s.CurrChapter, verse = s.CurrVerse;
   const VerseRef target(book, chapter, verse);
@@ -72,6 +74,7 @@ bool GoToWordIndexTarget() {
 }
 
 int ReadWordIndexVerseIntoSlot(int slotIndex, bool forNext) {
+  WordIndexFileScope oneStamp;
   VerseSlot& slot = verseWindow.slots[slotIndex];
   // The line-stream side of the database is not used for these reads.
   if (openTextDb) InvalidateTextDb(openTextDb);

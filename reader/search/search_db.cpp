@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -29,31 +32,37 @@ constexpr int kBookWalkLimit = 200;
 constexpr int kLastBookNumber = 255;
 constexpr const char kAttachingSet[] = ".,;:\"()?'-![]\"<>`{}";
 
-// The token record last read, kept while its file is unchanged: reading on
-// verse by verse reads the file once per record, not once per verse.
+// The token records read, kept while their file is unchanged: reading on
+// verse by verse, or coming back to a book, reads the file once per record,
+// not once per verse.
 struct KeptRecord {
-  char path[262] = {};
-  int record = -1;
-  FileStamp stamp;
-  uint8_t* bytes = nullptr;
-  size_t size = 0;
-  // Where its verse markers stand, in record order.
-  uint32_t* markers = nullptr;
-  size_t markerCount = 0;
+  std::vector<uint8_t> bytes;
+  // Where its verse markers stand, in record order: found when a verse is
+  // first looked for in it (a search reads on without them).
+  std::vector<uint32_t> markers;
+  bool markersFound = false;
 };
-KeptRecord kept;
+constexpr size_t kKeptBytesLimit = 16u << 20;
+struct KeptFile {
+  std::string path;
+  FileStamp stamp;
+  std::unordered_map<int, KeptRecord> records;
+  size_t bytes = 0;
+};
+KeptFile kept;
+// The record ReadTokenRecord gave last (its bytes stay put while kept).
+KeptRecord* lastKept = nullptr;
 
-void DropKeptRecord() {
-  std::free(kept.bytes);
-  std::free(kept.markers);
-  kept = KeptRecord{};
+void DropKeptRecords() {
+  kept = KeptFile{};
+  lastKept = nullptr;
 }
 
-// Calls visit(offset) for each verse marker; visit returns false to stop.
 // Outside a marker's own three bytes a zero byte always opens a marker: a
 // token's bytes are never zero, and the zero after a two-byte token's first
 // byte opens the next marker. So the markers are the zero bytes, found
-// without walking the tokens one by one.
+// without walking the tokens one by one. Calls visit(offset) for each verse
+// marker; visit returns false to stop.
 template <typename Visit>
 void WalkMarkers(const uint8_t* record, size_t size, Visit visit) {
   for (size_t i = 0; i < size;) {
@@ -65,32 +74,29 @@ void WalkMarkers(const uint8_t* record, size_t size, Visit visit) {
   }
 }
 
-void IndexKeptMarkers() {
-  // A marker takes four bytes: there are at most size / 4 + 1 of them.
-  kept.markers = static_cast<uint32_t*>(std::malloc((kept.size / 4 + 1) * sizeof(uint32_t)));
-  if (!kept.markers) return;
-  WalkMarkers(kept.bytes, kept.size, [&](size_t at) { return kept.markers[kept.markerCount++] = uint32_t(at), true; });
-}
-
 const uint8_t* ReadTokenRecord(const char* path, int record, size_t* size) {
   FileStamp now;
-  bool stamped = DeviceFileStamp(path, &now);
-  if (stamped && kept.bytes && kept.record == record && now == kept.stamp && std::strcmp(kept.path, path) == 0) {
-    *size = kept.size;
-    return kept.bytes;
+  bool stamped = WordIndexFileStamp(path, &now);
+  lastKept = nullptr;
+  if (!stamped || kept.path != path || !(now == kept.stamp)) DropKeptRecords();
+  auto it = kept.records.find(record);
+  if (stamped && it != kept.records.end()) {
+    lastKept = &it->second;
+    *size = it->second.bytes.size();
+    return it->second.bytes.data();
   }
-  DropKeptRecord();
   const uint8_t* bytes = ReadPdbRecord(path, true, record, size);
   if (!bytes || !stamped) return bytes;
-  kept.bytes = static_cast<uint8_t*>(std::malloc(*size ? *size : 1));
-  if (!kept.bytes) return bytes;
-  if (*size) std::memcpy(kept.bytes, bytes, *size);
-  kept.size = *size;
-  IndexKeptMarkers();
-  kept.record = record;
+  if (kept.bytes + *size > kKeptBytesLimit) DropKeptRecords();
+  kept.path = path;
   kept.stamp = now;
-  CopyTextMax(kept.path, path, sizeof kept.path - 1);
-  return kept.bytes;
+  KeptRecord& added = kept.records[record];
+  added.bytes.assign(bytes, bytes + *size);
+  kept.bytes += *size;
+  lastKept = &added;
+  // An empty record still needs a pointer that is not null.
+  static const uint8_t kNothing = 0;
+  return *size ? added.bytes.data() : &kNothing;
 }
 
 // The reading cursor inside the record last read.
@@ -150,8 +156,13 @@ MarkerPlaces FindMarkers(const uint8_t* record, size_t size, VerseRef target) {
     last = i;
     return true;
   };
-  if (record == kept.bytes && kept.markers) {
-    for (size_t k = 0; k < kept.markerCount && visit(kept.markers[k]); ++k) {
+  if (lastKept && record == lastKept->bytes.data() && size == lastKept->bytes.size()) {
+    if (!lastKept->markersFound) {
+      lastKept->markersFound = true;
+      std::vector<uint32_t>& markers = lastKept->markers;
+      WalkMarkers(record, size, [&](size_t at) { return markers.push_back(uint32_t(at)), true; });
+    }
+    for (size_t k = 0; k < lastKept->markers.size() && visit(lastKept->markers[k]); ++k) {
     }
   } else {
     WalkMarkers(record, size, visit);
@@ -368,6 +379,7 @@ int ReadVerseText(const uint8_t* record, size_t size, SearchDbAction action, cha
 }
 
 int SearchDbRun(const char* fileName, SearchDbAction action, char* textOut, int* lengthOut, int maxLength) {
+  WordIndexFileScope oneStamp;
   searchResultCount = 0;
   if (lengthOut) *lengthOut = 0;
   char name[262];
@@ -470,7 +482,7 @@ bool SearchDbEndOfText() { return endOfText; }
 
 void ResetSearchDb() {
   ResetWordIndex();
-  DropKeptRecord();
+  DropKeptRecords();
   searchResultCount = 0;
   savedPosition = 0;
   lastRecord = -1;
@@ -480,7 +492,8 @@ void ResetSearchDb() {
 
 namespace {
 struct SearchDbState {
-  KeptRecord kept;
+  KeptFile kept;
+  KeptRecord* lastKept = nullptr;
   int searchResultCount = 0;
   size_t savedPosition = 0;
   int lastRecord = -1;
@@ -491,6 +504,7 @@ struct SearchDbState {
 void SwapSearchDbReadingState(ReadingStateSlot& slot) {
   SearchDbState& s = slot.Get<SearchDbState>();
   std::swap(kept, s.kept);
+  std::swap(lastKept, s.lastKept);
   std::swap(searchResultCount, s.searchResultCount);
   std::swap(savedPosition, s.savedPosition);
   std::swap(lastRecord, s.lastRecord);

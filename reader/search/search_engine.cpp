@@ -7,12 +7,17 @@
 
 #include <cctype>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <iterator>
 #include <memory>
 #include <utility>
 
 #include "platform/msgbox.h"
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
+#include "reader/db/record_cache.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
 #include "reader/db/word_index_window.h"
@@ -129,6 +134,21 @@ void ReportProgress(int book) {
 
 // ---- The sequential engine ---------------------------------------------------
 
+// The scan reads on record after record: they are decoded ahead, on the
+// second core, up to the start of the book after the range's last.
+void StartReadingAhead(int lastBook) {
+  const TextDatabase* db = openTextDb;
+  if (!db || !db->loaded) return;
+  int lastRecord = db->header.lastTextRecord;
+  for (int book = lastBook + 1; book <= 84; ++book) {
+    int record = LookupChapterIndex(book, 1, nullptr);
+    if (record < 0) continue;
+    if (record >= db->recordNumber && record < lastRecord) lastRecord = record;
+    break;
+  }
+  StartRecordReadAhead(db->path, dbCompression, db->header, db->recordNumber + 1, lastRecord);
+}
+
 bool FindNextSequential() {
   ReaderState& s = readerState;
   searchFound = 0;
@@ -166,6 +186,7 @@ bool FindNextSequential() {
 
   int first = 1, last = 66;
   SearchRange(&first, &last);
+  StartReadingAhead(last);
   const VerseSlot& lastSlot = verseWindow.slots[kWindowSlots - 1];
   VerseRef shown(lastSlot.book, lastSlot.chapter, lastSlot.verse);
   s.InSearchFind = 1;
@@ -425,6 +446,14 @@ int StoredWord(const WordDictionary& d, const WordDictionaryPart& part, size_t a
   return n;
 }
 
+// The first character the stored word at offset decodes to (0 when its
+// first code gives none).
+char FirstStoredCharacter(const WordDictionary& d, const WordDictionaryPart& part, size_t at) {
+  uint8_t code = static_cast<uint8_t>(part.buffer[at] - d.firstLetterBias);
+  if (d.digramCount > 0 && code >= 1 && code <= d.digramCount) return d.digrams[code - 1][0];
+  return static_cast<char>(code);
+}
+
 void ShowNotInBible(const char* word) {
   MessageBox(NarrowToWide(word), L"Word(s) with this search criteria not in this Bible version: '", MB_OK);
 }
@@ -474,6 +503,111 @@ bool ReadToken(const uint8_t* record, size_t size, size_t* p, uint32_t* id) {
   *id = b * 256u + record[*p + 1];
   *p += 2;
   return true;
+}
+
+// The ids a search looks for. As bytes, a one-byte id is its own byte, a
+// two-byte id its high byte (0x80 or more) then its low byte.
+struct HitBytes {
+  uint32_t ids[2 * kIndexedWordSlots] = {};
+  int count = 0;
+};
+
+HitBytes SearchedTokenBytes() {
+  HitBytes hits;
+  auto add = [&](uint32_t id) {
+    if (id == 0 || hits.count == static_cast<int>(std::size(hits.ids))) return;
+    for (int i = 0; i < hits.count; ++i) {
+      if (hits.ids[i] == id) return;
+    }
+    hits.ids[hits.count++] = id;
+  };
+  if (singleId) {
+    add(indexedWords[0].firstId);
+  } else {
+    for (int i = 0; i < indexedWordCount; ++i) {
+      if (!indexedWords[i].found) continue;
+      add(indexedWords[i].firstId);
+      add(indexedWords[i].secondId);
+    }
+  }
+  return hits;
+}
+
+// Where the verse whose tokens start at p ends: the next zero byte, which
+// opens the next marker (a token has no zero byte, and the zero after a
+// two-byte token's first byte opens a marker too), or the record's end.
+size_t VerseEnd(const uint8_t* record, size_t size, size_t p) {
+  if (p >= size) return size;
+  const void* zero = std::memchr(record + p, 0, size - p);
+  return zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - record) : size;
+}
+
+// The first place from p on where the bytes high, low stand side by side, or
+// size. Sixteen places at a time where SSE2 is at hand.
+size_t NextPairAt(const uint8_t* record, size_t size, size_t p, uint8_t high, uint8_t low) {
+  size_t i = p;
+#if defined(__SSE2__)
+  const __m128i highs = _mm_set1_epi8(static_cast<char>(high));
+  const __m128i lows = _mm_set1_epi8(static_cast<char>(low));
+  for (; i + 17 <= size; i += 16) {
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + i));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + i + 1));
+    int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, highs), _mm_cmpeq_epi8(next, lows)));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i + 1 < size; ++i) {
+    if (record[i] == high && record[i + 1] == low) return i;
+  }
+  return size;
+}
+
+// The first place from p on where the bytes of the token of id stand (also
+// where no token starts: such a verse is read token by token to be sure), or
+// size when there is none.
+size_t NextPlaceOf(uint32_t id, const uint8_t* record, size_t size, size_t p) {
+  if (p >= size) return size;
+  const void* found = nullptr;
+  if (id < 0x80) {
+    found = std::memchr(record + p, static_cast<int>(id), size - p);
+  } else {
+    return NextPairAt(record, size, p, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id & 0xFF));
+  }
+  return found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - record) : size;
+}
+
+// Where each searched token's bytes stand next in a record, looked for
+// again once reading has passed them.
+struct PossibleHits {
+  size_t next[2 * kIndexedWordSlots] = {};
+  bool looked[2 * kIndexedWordSlots] = {};
+};
+
+// Verses whose tokens hold no searched token's bytes are passed over. p is
+// where a verse's tokens start; returns where reading goes on: p itself when
+// the next possible hit lies in this verse, else the marker of the verse that
+// holds it (the last zero byte before it, when no zero stands in the three
+// bytes before that one, which could make it part of a marker), or the end
+// of the record when none follows. In doubt, one verse at a time.
+size_t SkipVersesWithoutHit(const HitBytes& hits, PossibleHits& possible, const uint8_t* record, size_t size,
+                            size_t p) {
+  size_t next = size;
+  for (int i = 0; i < hits.count; ++i) {
+    if (!possible.looked[i] || possible.next[i] < p) {
+      possible.next[i] = NextPlaceOf(hits.ids[i], record, size, p);
+      possible.looked[i] = true;
+    }
+    if (possible.next[i] < next) next = possible.next[i];
+  }
+  if (next >= size) return size;
+  if (next <= p) return p;
+  const void* zero = memrchr(record + p, 0, next - p);
+  if (!zero) return p;
+  const size_t marker = static_cast<size_t>(static_cast<const uint8_t*>(zero) - record);
+  for (size_t i = marker >= p + 3 ? marker - 3 : p; i < marker; ++i) {
+    if (record[i] == 0) return VerseEnd(record, size, p);
+  }
+  return marker;
 }
 
 void AppendWord(char* line, int* n, const char* word) {
@@ -604,44 +738,58 @@ void PrepareSequentialSearch() {
 }
 
 bool MatchLine(const char* line) {
+  if (!line) line = "";
+  const int mode = readerState.FindMode;
+  // The line is matched as cut to the copy's size.
   char copy[kLineCopySize];
-  CopyTextMax(copy, line ? line : "", sizeof copy - 1);
-  if (removeGreekMarks) RemoveGreekMarks(copy);
   bool match = false;
-  switch (readerState.FindMode) {
-    case kFindExact:
-      match = std::strstr(copy, readerState.FindText) != nullptr;
-      break;
-    case kFindExactIgnoreCase:
-      UpperCase(copy);
-      match = std::strstr(copy, workingCopy) != nullptr;
-      break;
-    case kFindIgnorePunctuation:
-      UpperCase(copy);
-      RemovePunctuation(copy);
-      match = std::strstr(copy, workingCopy) != nullptr;
-      break;
-    case kFindAllWords:
-    case kFindAnyWords: {
-      UpperCase(copy);
-      RemovePunctuation(copy);
-      bool all = readerState.FindMode == kFindAllWords;
-      match = all;
-      for (int i = 0; i < searchWordCount; ++i) {
-        bool has = std::strstr(copy, searchWords[i]) != nullptr;
-        if (all && !has) {
-          match = false;
-          break;
+  if (!removeGreekMarks && mode == kFindExact && strnlen(line, sizeof copy - 1) < sizeof copy - 1) {
+    // Nothing changes: matched in place.
+    match = std::strstr(line, readerState.FindText) != nullptr;
+  } else if (!removeGreekMarks && mode == kFindExactIgnoreCase) {
+    // Copied and upper-cased in one pass.
+    size_t length = strnlen(line, sizeof copy - 1);
+    for (size_t i = 0; i < length; ++i) copy[i] = UpperAscii(line[i]);
+    copy[length] = 0;
+    match = std::strstr(copy, workingCopy) != nullptr;
+  } else {
+    CopyTextMax(copy, line, sizeof copy - 1);
+    if (removeGreekMarks) RemoveGreekMarks(copy);
+    switch (mode) {
+      case kFindExact:
+        match = std::strstr(copy, readerState.FindText) != nullptr;
+        break;
+      case kFindExactIgnoreCase:
+        UpperCase(copy);
+        match = std::strstr(copy, workingCopy) != nullptr;
+        break;
+      case kFindIgnorePunctuation:
+        UpperCase(copy);
+        RemovePunctuation(copy);
+        match = std::strstr(copy, workingCopy) != nullptr;
+        break;
+      case kFindAllWords:
+      case kFindAnyWords: {
+        UpperCase(copy);
+        RemovePunctuation(copy);
+        bool all = mode == kFindAllWords;
+        match = all;
+        for (int i = 0; i < searchWordCount; ++i) {
+          bool has = std::strstr(copy, searchWords[i]) != nullptr;
+          if (all && !has) {
+            match = false;
+            break;
+          }
+          if (!all && has) {
+            match = true;
+            break;
+          }
         }
-        if (!all && has) {
-          match = true;
-          break;
-        }
+        break;
       }
-      break;
+      default:
+        break;
     }
-    default:
-      break;
   }
   if (match) searchFound = 1;
   return match;
@@ -862,12 +1010,26 @@ int SearchPrepare() {
 
   const WordDictionary& d = LoadedWordDictionary();
   if (!d.loaded) return 0;
+  // The first letters a stored word may start with to be one of the search
+  // words: the others are passed over without decoding them whole.
+  bool mayStartWith[256] = {};
+  for (int i = 0; i < indexedWordCount; ++i) {
+    const IndexedWord& w = indexedWords[i];
+    if (w.length == 0) continue;
+    unsigned char first = static_cast<unsigned char>(w.text[0]);
+    for (int c = 1; c < 256; ++c) {
+      unsigned char letter = static_cast<unsigned char>(c);
+      if (mode == kFindExact ? letter == first : FoldCase(letter) == FoldCase(first)) mayStartWith[c] = true;
+    }
+  }
   char stored[kMaxWordText + 1];
   for (int which = 0; which < d.numberOfDictionaries && which < 3; ++which) {
     const WordDictionaryPart& part = d.parts[which];
     bool secondTaken = false;
     for (size_t k = 0; k < part.wordCount && !secondTaken; ++k) {
       uint32_t id = part.wordIds[k];
+      char first = FirstStoredCharacter(d, part, part.wordOffsets[k]);
+      if (first != 0 && !mayStartWith[static_cast<unsigned char>(first)]) continue;
       int length = StoredWord(d, part, part.wordOffsets[k], stored);
       if (mode == kFindExact) {
         IndexedWord& w = indexedWords[0];
@@ -918,6 +1080,8 @@ int SearchPrepare() {
 
 bool ScanTokenRecord(SearchDbAction action, const uint8_t* record, size_t size) {
   if (searchResultCount >= kMaxSearchResults || !record) return false;
+  const HitBytes hits = SearchedTokenBytes();
+  PossibleHits possible;
   bool seen[kIndexedWordSlots] = {};
   bool reported = false;
   bool inVerse = false;
@@ -932,12 +1096,18 @@ bool ScanTokenRecord(SearchDbAction action, const uint8_t* record, size_t size) 
       reported = false;
       std::memset(seen, 0, sizeof seen);
       p += 4;
+      p = SkipVersesWithoutHit(hits, possible, record, size, p);
       continue;
     }
     size_t hitAt = p;
     uint32_t id = 0;
     if (!ReadToken(record, size, &p, &id)) break;
-    if (id == 0 || reported || !inVerse) continue;
+    if (id == 0 || !inVerse) continue;
+    if (reported) {
+      // The verse is listed: on to its end.
+      p = VerseEnd(record, size, p);
+      continue;
+    }
     if (!TokenHits(id, seen)) continue;
     ++searchResultCount;
     reported = true;

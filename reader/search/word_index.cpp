@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/msgbox.h"
 #include "reader/app/text_utils.h"
@@ -24,6 +27,15 @@ constexpr int kBookIndexEntrySize = 6;
 constexpr uint8_t kDictionaryMarker = 'o';
 
 WordDictionary dictionary;
+// The stamp taken within the current WordIndexFileScope.
+struct ScopedStamp {
+  int depth = 0;
+  bool taken = false;
+  bool ok = false;
+  std::string path;
+  FileStamp stamp;
+};
+ScopedStamp scoped;
 int upgradeWarningsLeft = 2;
 char wordText[kMaxWordText + 1];
 
@@ -34,6 +46,14 @@ void FreePart(WordDictionaryPart& part) {
   std::free(part.wordOffsets);
   std::free(part.wordIds);
   part = WordDictionaryPart{};
+}
+
+// The place of an id in the numbering 1..127, 0x8001..0x80FF, 0x8101..: ids
+// are handed out in list order without gaps, so a word's place in its part
+// is its id's place less the part's first id's place.
+int64_t IdPlace(uint32_t id) {
+  if (id < 0x80) return int64_t(id) - 1;
+  return 127 + int64_t((id >> 8) - 0x80) * 255 + int64_t(id & 0xFF) - 1;
 }
 
 // Copies record n into a new buffer of its size plus 100 zero bytes; false
@@ -52,21 +72,35 @@ bool CopyRecord(const char* fileName, int n, size_t minimum, WordDictionaryPart&
 // Numbers the words of a part from firstId on: the offset of each lead byte
 // and its id, so that a decode finds a word without walking the list.
 bool IndexWords(WordDictionaryPart& part, uint32_t firstId) {
-  size_t count = 0;
-  for (size_t i = part.wordsAt; i < part.size; ++i) count += part.buffer[i] >= 0x80;
-  part.wordCount = count;
-  if (count == 0) return true;
-  part.wordOffsets = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
-  part.wordIds = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
-  if (!part.wordOffsets || !part.wordIds) return false;
+  // The lead bytes (bit 7 set) found sixteen at a time where SSE2 is at hand:
+  // this runs over every byte of the dictionary.
+  const size_t bytes = part.size > part.wordsAt ? part.size - part.wordsAt : 0;
+  uint32_t* offsets = static_cast<uint32_t*>(std::malloc((bytes + 1) * sizeof(uint32_t)));
+  if (!offsets) return false;
+  size_t k = 0, i = part.wordsAt;
+#if defined(__SSE2__)
+  for (; i + 16 <= part.size; i += 16) {
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(part.buffer + i))));
+    for (; mask != 0; mask &= mask - 1) offsets[k++] = static_cast<uint32_t>(i + __builtin_ctz(mask));
+  }
+#endif
+  for (; i < part.size; ++i) {
+    if (part.buffer[i] >= 0x80) offsets[k++] = static_cast<uint32_t>(i);
+  }
+  part.wordCount = k;
+  if (k == 0) {
+    std::free(offsets);
+    return true;
+  }
+  part.wordOffsets = static_cast<uint32_t*>(std::realloc(offsets, k * sizeof(uint32_t)));
+  if (!part.wordOffsets) part.wordOffsets = offsets;
+  part.wordIds = static_cast<uint32_t*>(std::malloc(k * sizeof(uint32_t)));
+  if (!part.wordIds) return false;
   uint32_t counter = firstId - 1;
-  size_t k = 0;
-  for (size_t i = part.wordsAt; i < part.size; ++i) {
-    if (part.buffer[i] < 0x80) continue;
+  for (k = 0; k < part.wordCount; ++k) {
     counter = NextWordId(counter);
-    part.wordOffsets[k] = static_cast<uint32_t>(i);
     part.wordIds[k] = counter;
-    ++k;
   }
   return true;
 }
@@ -180,7 +214,13 @@ void ExpandCode(uint8_t code, char* out, int* n) {
 
 // The word with that id in one part, as the offset of its lead byte; false
 // when the part holds no such id.
-bool FindWord(const WordDictionaryPart& part, uint32_t id, size_t* offset) {
+bool FindWordIndex(const WordDictionaryPart& part, uint32_t id, size_t* index) {
+  if (part.wordCount == 0) return false;
+  int64_t k = IdPlace(id) - IdPlace(part.wordIds[0]);
+  if (k >= 0 && size_t(k) < part.wordCount && part.wordIds[k] == id) {
+    *index = size_t(k);
+    return true;
+  }
   size_t lo = 0, hi = part.wordCount;
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
@@ -188,7 +228,7 @@ bool FindWord(const WordDictionaryPart& part, uint32_t id, size_t* offset) {
     else hi = mid;
   }
   if (lo >= part.wordCount || part.wordIds[lo] != id) return false;
-  *offset = part.wordOffsets[lo];
+  *index = lo;
   return true;
 }
 
@@ -203,10 +243,33 @@ uint32_t NextWordId(uint32_t counter) {
   return id;
 }
 
+WordIndexFileScope::WordIndexFileScope() {
+  if (scoped.depth++ == 0) scoped.taken = false;
+}
+
+WordIndexFileScope::~WordIndexFileScope() {
+  if (--scoped.depth == 0) scoped.taken = false;
+}
+
+bool WordIndexFileStamp(const char* path, FileStamp* stamp) {
+  if (scoped.depth > 0 && scoped.taken && scoped.path == path) {
+    *stamp = scoped.stamp;
+    return scoped.ok;
+  }
+  bool ok = DeviceFileStamp(path, stamp);
+  if (scoped.depth > 0) {
+    scoped.taken = true;
+    scoped.ok = ok;
+    scoped.path = path;
+    scoped.stamp = *stamp;
+  }
+  return ok;
+}
+
 bool LoadWordDictionary(const char* fileName, bool applyHeader) {
   const char* name = fileName ? fileName : "";
   FileStamp now;
-  bool stamped = DeviceFileStamp(name, &now);
+  bool stamped = WordIndexFileStamp(name, &now);
   if ((dictionary.loaded || dictionary.failed) && std::strcmp(name, dictionary.fileName) == 0 &&
       (!stamped || now == dictionary.stamp)) {
     if (dictionary.loaded && applyHeader) ApplyHeader(dictionary);
@@ -239,9 +302,16 @@ int DictWordTextInto(unsigned id, char* out) {
   int which = 0;
   if (d.numberOfDictionaries > 2 && id >= d.startDictionary03) which = 2;
   else if (d.numberOfDictionaries > 1 && id >= d.startDictionary02) which = 1;
-  const WordDictionaryPart& part = d.parts[which];
-  size_t at = 0;
-  if (!FindWord(part, id, &at)) return 0;
+  WordDictionaryPart& part = dictionary.parts[which];
+  size_t index = 0;
+  if (!FindWordIndex(part, id, &index)) return 0;
+  if (part.textAt.size() == part.wordCount && part.textAt[index] != 0) {
+    int length = part.textLength[index];
+    std::memcpy(out, part.texts.data() + part.textAt[index] - 1, size_t(length));
+    out[length] = 0;
+    return length;
+  }
+  size_t at = part.wordOffsets[index];
 
   int n = 0;
   ExpandCode(static_cast<uint8_t>(part.buffer[at] - d.firstLetterBias), out, &n);
@@ -257,6 +327,17 @@ int DictWordTextInto(unsigned id, char* out) {
   }
   if (!cut && (n == 0 || (out[n - 1] != '[' && out[n - 1] != '(' && out[n - 1] != ' '))) out[n++] = ' ';
   out[n] = 0;
+  // Kept for the next time: a window of verses shows the same words again
+  // and again.
+  if (part.textAt.size() != part.wordCount) {
+    part.textAt.assign(part.wordCount, 0);
+    part.textLength.assign(part.wordCount, 0);
+  }
+  if (n <= 255) {
+    part.textAt[index] = static_cast<uint32_t>(part.texts.size() + 1);
+    part.textLength[index] = static_cast<uint8_t>(n);
+    part.texts.append(out, size_t(n));
+  }
   return n;
 }
 
@@ -331,6 +412,7 @@ int BookIndexEntryOf(int book, int record) {
 
 void ResetWordIndex() {
   SearchDbFree();
+  scoped.taken = false;
   upgradeWarningsLeft = 2;
   wordText[0] = 0;
 }

@@ -13,6 +13,8 @@ class ReadingStateSlot;
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -35,6 +37,12 @@ struct WordDictionaryPart {
   uint32_t* wordOffsets = nullptr;
   uint32_t* wordIds = nullptr;
   size_t wordCount = 0;
+  // Filled as words are first shown: each word's text (as DictWordTextInto
+  // gives it) in `texts`, where it starts (textAt, 0 until decoded; 1 + the
+  // offset) and its length.
+  std::vector<uint32_t> textAt;
+  std::vector<uint8_t> textLength;
+  std::string texts;
 };
 
 struct WordDictionary {
@@ -87,6 +95,19 @@ BookIndexEntry BookIndexAt(int entry);
 // The word-id numbering: the id after counter (add 1, skip a zero low byte,
 // 128 becomes 0x8001).
 uint32_t NextWordId(uint32_t counter);
+
+// While one lives, a word-index file's stamp is taken from the disk once, at
+// the first read, rather than at every read: a go-to reads twelve verses of
+// one file in a row, a search every book's record.
+class WordIndexFileScope {
+ public:
+  WordIndexFileScope();
+  ~WordIndexFileScope();
+  WordIndexFileScope(const WordIndexFileScope&) = delete;
+  WordIndexFileScope& operator=(const WordIndexFileScope&) = delete;
+};
+// DeviceFileStamp, taken once for the file within a WordIndexFileScope.
+bool WordIndexFileStamp(const char* path, FileStamp* stamp);
 
 void ResetWordIndex();
 

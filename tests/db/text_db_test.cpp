@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,22 @@ TEST_F(TextDbTest, ZlibRecords) {
   const uint8_t none = 0;
   EXPECT_FALSE(InflateRecord(&none, 0, out, sizeof out));
   EXPECT_EQ(std::string(out), "de-comp error");
+
+  // Only the text is written: the bytes after it stay as they were. Bytes
+  // after the stream are no part of it; a wrong checksum is refused.
+  const std::string stream = Deflate("In the beginning", 14);
+  auto inflate = [](const std::string& in, char* room, size_t size) {
+    return InflateRecord(reinterpret_cast<const uint8_t*>(in.data()), in.size(), room, size);
+  };
+  char room[40];
+  std::memset(room, 'x', sizeof room);
+  ASSERT_TRUE(inflate(stream, room, sizeof room));
+  EXPECT_EQ(std::string(room, sizeof room), "In the beginning" + std::string(sizeof room - 16, 'x'));
+  EXPECT_TRUE(inflate(stream + "more", room, sizeof room));
+  std::string wrongSum = stream;
+  wrongSum.back() = static_cast<char>(wrongSum.back() ^ 1);
+  EXPECT_FALSE(inflate(wrongSum, room, sizeof room));
+  EXPECT_FALSE(inflate(stream, room, 15));  // no room for the whole text
 }
 
 TEST_F(TextDbTest, DamagedPalmDocRecordIsRefused) {

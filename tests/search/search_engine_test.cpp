@@ -326,6 +326,55 @@ TEST_F(SequentialSearchTest, ListStopsAtTwoHundredAndReferencesAreNotListed) {
   EXPECT_EQ(VerseRef(readerState.CurrBook, readerState.CurrChapter, readerState.CurrVerse), VerseRef(19, 3, 4));
 }
 
+// A search through many records decodes them ahead on a second thread: what
+// it finds is what the file holds now, and a record that does not decode is
+// reported as a plain read reports it.
+TEST_F(SequentialSearchTest, RecordsDecodedAheadAreTheFilesOwn) {
+  auto praiseWhere = [](auto praised) {
+    std::vector<FixtureVerse> verses;
+    for (int c = 1; c <= 10; ++c) {
+      for (int v = 1; v <= 25; ++v) {
+        verses.push_back({19, c, v, (praised(c, v) ? "Praise ye the name " : "Sing unto him ") + std::to_string(v) + "."});
+      }
+    }
+    return verses;
+  };
+  const std::string path = dir.File("Many.pdb");
+  ASSERT_TRUE(WriteFixtureBible(path, praiseWhere([](int c, int v) { return c == 1 && v == 20; }), {true, 9, 512, 1}));
+  Open("Many.pdb");
+  SetSearch("praise", 1);
+  readerState.InSearchFind = 1;
+  ASSERT_EQ(Find(), FindOutcome::Started);
+  ASSERT_TRUE(FindNext());  // Ps 1:20, past the window: the records after it are being decoded ahead
+
+  // Another edition under the same name: its own verses, not those decoded
+  // for the last search.
+  ASSERT_TRUE(WriteFixtureBible(path, praiseWhere([](int, int v) { return v % 5 == 0; }), {true, 9, 512, 1}));
+  Open("Many.pdb");
+  std::string hits = Hits("praise", 1);
+  EXPECT_EQ(std::count(hits.begin(), hits.end(), '|') + 1, 50) << hits;
+  EXPECT_EQ(hits.substr(0, 14), "Ps 1:5|Ps 1:10") << hits;
+
+  // A record in the middle that does not inflate: the hits before it are
+  // found, and the reader's own message names the file.
+  std::string bytes = ReadFileBytes(path);
+  const int records = (uint8_t(bytes[76]) << 8) | uint8_t(bytes[77]);
+  ASSERT_GT(records, 10);
+  auto recordStart = [&](int n) {
+    const uint8_t* e = reinterpret_cast<const uint8_t*>(bytes.data()) + 78 + 8 * n;
+    return (size_t(e[0]) << 24) | (size_t(e[1]) << 16) | (size_t(e[2]) << 8) | e[3];
+  };
+  const int damaged = records / 2;
+  for (size_t i = recordStart(damaged) + 2; i < recordStart(damaged + 1); ++i) bytes[i] = char(0xFF);
+  WriteFileBytes(path, bytes);
+  Open("Many.pdb");
+  MessageRecorder messages;
+  hits = Hits("praise", 1);
+  EXPECT_FALSE(hits.empty());
+  ASSERT_FALSE(messages.boxes.empty());
+  EXPECT_NE(messages.boxes[0].text.find("(E1003)"), std::string::npos) << messages.boxes[0].text;
+}
+
 TEST(SearchWords, CharacterClasses) {
   EXPECT_EQ(std::string("+,-.:;[]"), [] {
     std::string s;
@@ -413,6 +462,43 @@ TEST_F(IndexedSearchTest, WholeWordsAndTwoSpellings) {
     EXPECT_EQ(Refs(List(path, c.text, c.mode, c.first, c.last)), c.want) << c.name;
   }
   EXPECT_TRUE(messages.boxes.empty());
+}
+
+// Over 127 words: most ids take two bytes. Verses whose bytes hold none of
+// the searched tokens are passed over; those that do are found in every
+// record (each book split in two, the words over three dictionaries), first
+// verse and last.
+TEST_F(IndexedSearchTest, TwoByteWordIdsAreFoundInEveryRecord) {
+  // Verse i: the i-th of chapters 1-3, twenty verses each, of five books.
+  auto place = [](int i) {
+    static constexpr int kBooks[] = {1, 2, 4, 5, 7};
+    return VerseRef(kBooks[(i - 1) / 60], (i - 1) % 60 / 20 + 1, (i - 1) % 20 + 1);
+  };
+  std::vector<FixtureVerse> verses;
+  for (int i = 1; i <= 300; ++i) {
+    verses.push_back({place(i).book, place(i).chapter, place(i).verse,
+                      "w" + std::to_string(i) + " sings x" + std::to_string(i % 5) + " y" + std::to_string(i % 60)});
+  }
+  std::string path = Build(verses, "Bible-Words.pdb", 512);
+  auto refsOf = [&](std::initializer_list<int> numbers) {
+    std::string refs;
+    for (int i : numbers) refs += (refs.empty() ? "" : "|") + Ref(place(i));
+    return refs;
+  };
+  auto refsWhere = [&](auto keep) {
+    std::string refs;
+    for (int i = 1; i <= 300; ++i) {
+      if (keep(i)) refs += (refs.empty() ? "" : "|") + refsOf({i});
+    }
+    return refs;
+  };
+  EXPECT_EQ(Refs(List(path, "w250", 0)), refsOf({250}));
+  EXPECT_EQ(Refs(List(path, "W7", 1)), refsOf({7}));
+  EXPECT_EQ(Refs(List(path, "y59", 0)), refsWhere([](int i) { return i % 60 == 59; }));
+  EXPECT_EQ(Refs(List(path, "w250 x0", 3)), refsOf({250}));
+  EXPECT_EQ(Refs(List(path, "w251 x0", 3)), "");
+  EXPECT_EQ(Refs(List(path, "w1 w300 y30", 4)), refsWhere([](int i) { return i == 1 || i == 300 || i % 60 == 30; }));
+  EXPECT_EQ(Refs(List(path, "x3", 0)), refsWhere([](int i) { return i % 5 == 3; }));
 }
 
 TEST_F(IndexedSearchTest, ResultLines) {

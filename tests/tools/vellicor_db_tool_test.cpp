@@ -516,6 +516,33 @@ TEST(VellicorDbTool, SearchPrintsHitsReferencesAndBoxes) {
   }
 }
 
+// show and search load neither Qt nor ICU; the other commands come from the
+// module the program loads for them, and a mistake in show's or search's
+// arguments still prints the whole usage.
+TEST(VellicorDbTool, ShowAndSearchLoadNoQt) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src.txt"), kSource);
+  std::string bible = dir.File("Small.pdb");
+  ASSERT_EQ(RunTool("build-text " + Quote(dir.File("src.txt")) + " " + Quote(bible)).status, 0);
+  for (const std::string& args : {"search " + Quote(bible) + " God", "show " + Quote(bible) + " 'Gen 1:1'"}) {
+    FullRun run = RunToolFully(args, "LD_DEBUG=files ");
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_NE(run.err.find("file=libz.so"), std::string::npos) << args << "\n" << run.err;
+    EXPECT_EQ(run.err.find("file=libQt"), std::string::npos) << args << "\n" << run.err;
+    EXPECT_EQ(run.err.find("file=libicu"), std::string::npos) << args << "\n" << run.err;
+  }
+  FullRun info = RunToolFully("info " + Quote(bible));
+  EXPECT_EQ(info.status, 0);
+  EXPECT_TRUE(HasLine(info.out, "compression=4")) << info.out;
+  FullRun help = RunToolFully("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("vellicor-db search FILE.pdb"), std::string::npos) << help.out;
+  FullRun wrong = RunToolFully("search " + Quote(bible));
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("vellicor-db: search needs FILE.pdb and TEXT\nusage:\n", 0), 0u) << wrong.err;
+  EXPECT_NE(wrong.err.find("vellicor-db build-text SOURCE"), std::string::npos) << wrong.err;
+}
+
 // The demo device's Bibles: every kind of line-format text finds the same
 // verses of the KJV, and the word-index KJV lists them (whole words only).
 TEST(VellicorDbTool, SearchDemoBibles) {
