@@ -421,6 +421,13 @@ namespace {
 struct WordIndexState {
   WordDictionary dictionary;
   int upgradeWarningsLeft = 2;
+  WordIndexState() = default;
+  WordIndexState(const WordIndexState&) = delete;
+  WordIndexState& operator=(const WordIndexState&) = delete;
+  // A Bible read beside the open one frees its dictionary with its state.
+  ~WordIndexState() {
+    for (WordDictionaryPart& part : dictionary.parts) FreePart(part);
+  }
 };
 }  // namespace
 
