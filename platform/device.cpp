@@ -268,13 +268,18 @@ bool HasDeviceRoot() { return !Root().empty(); }
 
 const std::string& DeviceRoot() { return Root(); }
 
-std::string FindProgramDataFile(std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos) return "";
+std::string ProgramFolder() {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return "";
   exe[n] = 0;
-  std::string dir = fs::path(exe).parent_path().string();
+  return fs::path(exe).parent_path().string();
+}
+
+std::string FindProgramDataFile(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos) return "";
+  std::string dir = ProgramFolder();
+  if (dir.empty()) return "";
   std::string file = Cp1252ToUtf8(name);
   for (const char* place : {"/data", "/../data", "/../share/vellicor"}) {
     std::string path = dir + place + "/" + file;

@@ -49,6 +49,8 @@ bool MapDevicePath(std::string_view devicePath, std::string* hostPath);
 constexpr const char* kProgramFilesFolder = "\\Program Files\\Vellicor\\";
 // The host path of a shipped file, by its bare name; "" when there is none.
 std::string FindProgramDataFile(std::string_view name);
+// The host folder of the running program; "" when it cannot be told.
+std::string ProgramFolder();
 
 // The host folder of the "Bible" document project: <root>/My Documents/Bible
 // (in whatever case it exists). "" while no root is set.

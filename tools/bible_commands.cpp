@@ -24,8 +24,6 @@
 #include "reader/search/search_engine.h"
 #include "tools/builder/pdb_inspect.h"
 
-namespace {
-
 bool ParseInt(const std::string& text, int* value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -34,6 +32,8 @@ bool ParseInt(const std::string& text, int* value) {
   *value = static_cast<int>(v);
   return true;
 }
+
+namespace {
 
 // Why show gave up: the reader's own messages (printed as they came, one line
 // "CAPTION | TEXT" each), then one line naming the file and what is wrong.

@@ -81,15 +81,6 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-bool ParseInt(const std::string& text, int* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 0);
-  if (*end != '\0' || v < -1000000 || v > 1000000) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
 // "FROM=TO,...": FROM one character (UTF-8) or a byte number, TO a code 14-30.
 bool ParseCharMap(const std::string& text, std::vector<CharMapPair>* map, std::string* error) {
   size_t start = 0;

@@ -3,22 +3,11 @@
 // slow down every search and look-up the tool runs.
 #include "tools/builder/sword_import.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
+#include "tools/program_module.h"
 
 namespace {
 
 const char kModuleFile[] = "libvellicor_sword.so";
-
-// The folder of the running program.
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string program(path, static_cast<size_t>(length));
-  return program.substr(0, program.rfind('/'));
-}
 
 struct Loaded {
   const SwordModuleFunctions* functions = nullptr;
@@ -28,33 +17,19 @@ struct Loaded {
 const Loaded& Load() {
   static const Loaded loaded = [] {
     Loaded result;
-    std::string folder = ProgramFolder();
-    // Beside the program (the build folder), installed in ../lib/vellicor,
-    // or one folder up (test programs in a folder of the build).
-    const std::string candidates[] = {folder + "/" + kModuleFile, folder + "/../lib/vellicor/" + kModuleFile,
-                                      folder + "/../" + kModuleFile};
+    using Entry = const SwordModuleFunctions* (*)();
     std::string errors;
-    for (const std::string& file : candidates) {
-      if (access(file.c_str(), F_OK) != 0) continue;
-      void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!handle) {
-        errors += std::string(dlerror()) + "; ";
-        continue;
-      }
-      using Entry = const SwordModuleFunctions* (*)();
-      auto entry = reinterpret_cast<Entry>(dlsym(handle, "VellicorSwordModuleFunctions"));
-      const SwordModuleFunctions* functions = entry ? entry() : nullptr;
-      if (!functions || functions->interface != kSwordModuleInterface) {
-        errors += file + " is of another version; ";
-        dlclose(handle);
-        continue;
-      }
-      result.functions = functions;
+    void* entry = OpenProgramModule(kModuleFile, "VellicorSwordModuleFunctions", true, [](void* found) {
+      const SwordModuleFunctions* functions = reinterpret_cast<Entry>(found)();
+      return functions && functions->interface == kSwordModuleInterface;
+    }, &errors);
+    if (entry) {
+      result.functions = reinterpret_cast<Entry>(entry)();
       return result;
     }
     result.why = errors.empty() ? std::string("SWORD support is not installed: ") + kModuleFile +
                                       " is not beside this program (build it with libsword-dev installed)"
-                                : "SWORD support cannot be loaded: " + errors.substr(0, errors.size() - 2);
+                                : "SWORD support cannot be loaded: " + errors;
     return result;
   }();
   return loaded;
