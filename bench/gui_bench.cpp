@@ -51,13 +51,19 @@ struct Reader {
   }
 };
 
-void BM_HundredMovementCommands(benchmark::State& state) {
+// The reader on the demo device, opened once for every benchmark; nullptr
+// (and the benchmark skipped) when it cannot be.
+CMainFrame* DemoFrame(benchmark::State& state) {
   static Reader reader;
-  if (!reader.ok) {
-    state.SkipWithError("the demo device's KJV could not be opened (make it with ./setup)");
-    return;
-  }
-  CMainFrame& frame = *reader.app->Frame();
+  if (reader.ok) return reader.app->Frame();
+  state.SkipWithError("the demo device's KJV could not be opened (make it with ./setup)");
+  return nullptr;
+}
+
+void BM_HundredMovementCommands(benchmark::State& state) {
+  CMainFrame* demo = DemoFrame(state);
+  if (!demo) return;
+  CMainFrame& frame = *demo;
   const unsigned kCommands[] = {ID_NEXT_VERSE, ID_NEXT_CHAPTER, ID_NEXT_VERSE, ID_PREV_VERSE,
                                 ID_NEXT_BOOK,  ID_PREV_CHAPTER, ID_NEXT_VERSE, ID_PREV_BOOK,
                                 ID_NEXT_CHAPTER, ID_PREV_VERSE};
@@ -70,12 +76,9 @@ BENCHMARK(BM_HundredMovementCommands)->Unit(benchmark::kMillisecond);
 
 // One Find Next command from Genesis 1:1, as F3 sends it after a search.
 void BM_FindNextAcrossTheBible(benchmark::State& state, const char* text) {
-  static Reader reader;
-  if (!reader.ok) {
-    state.SkipWithError("the demo device's KJV could not be opened (make it with ./setup)");
-    return;
-  }
-  CMainFrame& frame = *reader.app->Frame();
+  CMainFrame* demo = DemoFrame(state);
+  if (!demo) return;
+  CMainFrame& frame = *demo;
   CReaderView& view = frame.View();
   VerseRef reached;
   for (auto _ : state) {
@@ -102,12 +105,9 @@ BENCHMARK_CAPTURE(BM_FindNextAcrossTheBible, WordItLacks, "Xyzzy")->Unit(benchma
 // line text; 2: Bible-KJV, a word-index text) or without it (0): every move
 // reads the window's verses from the second Bible too.
 void BM_HundredMovesWithSecondPane(benchmark::State& state) {
-  static Reader reader;
-  if (!reader.ok) {
-    state.SkipWithError("the demo device's KJV could not be opened (make it with ./setup)");
-    return;
-  }
-  CMainFrame& frame = *reader.app->Frame();
+  CMainFrame* demo = DemoFrame(state);
+  if (!demo) return;
+  CMainFrame& frame = *demo;
   CReaderView& view = frame.View();
   const int kind = static_cast<int>(state.range(0));
   view.SetSecondBibleChoice(kind == 2 ? L"Bible-KJV" : L"WebBible");
