@@ -160,15 +160,7 @@ TEST_F(GuiTest, TheDrawnPageAndItsPanesFillALargeScreen) {
   options.documentId = 22;
   AddStreamBible("HebrewSample.pdb", HebrewStream(), options);
   SetSetting("BibleName", "Bible-Fixture");
-  ScreenStart start;
-  start.width = 1280;
-  start.height = 1000;
-  start.zoom = 2;
-  start.handheld = 0;
-  UseScaledScreen(start);
-  bool started = Start();
-  EndScaledScreen();
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(StartInWindow(1280, 1000));
   ASSERT_GE(View().SelectBibleByName(L"HebrewSample"), 0);
   View().RefreshChapter();
   ASSERT_TRUE(View().DrawnPathShown());

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/device.h"
+#include "platform/qt/screen.h"
 #include "platform/qt/shell.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
@@ -79,6 +80,18 @@ void GuiTest::SetPlace(int book, int chapter, int verse) {
   SetSetting("Book", book);
   SetSetting("Chapter", chapter);
   SetSetting("Verse", verse);
+}
+
+bool GuiTest::StartInWindow(int width, int height, double zoom) {
+  ScreenStart start;
+  start.width = width;
+  start.height = height;
+  start.zoom = zoom;
+  start.handheld = 0;
+  UseScaledScreen(start);
+  bool started = Start();
+  EndScaledScreen();
+  return started;
 }
 
 bool GuiTest::Start() {

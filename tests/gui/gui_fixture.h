@@ -38,6 +38,9 @@ class GuiTest : public ::testing::Test {
 
   // InitInstance and one round of the message loop; false when it failed.
   bool Start();
+  // Starts the reader in a desktop window of width x height at the zoom
+  // (the screen follows the window), not in the handheld mode.
+  bool StartInWindow(int width, int height, double zoom = 2);
   void Pump() { app_->PumpMessages(); }
   void Command(unsigned id) { Frame().SendCommand(id); }
   void Key(unsigned code) { View().DispatchKey(code); }

@@ -7,7 +7,6 @@
 
 #include "gui_fixture.h"
 #include "platform/codepage.h"
-#include "platform/qt/screen.h"
 #include "platform/registry.h"
 #include "reader/app/reader_state.h"
 #include "reader/db/second_bible.h"
@@ -107,15 +106,7 @@ TEST_F(SecondPaneTest, TheViewMenuCommandShowsTheSameVersesUnderTheText) {
 TEST_F(SecondPaneTest, AWideViewShowsThePanesSideBySideAndTheDividerCanBeDragged) {
   AddBibles();
   SetSetting("SecondPane", 1);  // kept from the last run
-  ScreenStart start;
-  start.width = 1200;
-  start.height = 700;
-  start.zoom = 2;
-  start.handheld = 0;
-  UseScaledScreen(start);
-  bool started = Start();
-  EndScaledScreen();
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(StartInWindow(1200, 700));
   ASSERT_TRUE(View().SecondControl().IsWindowVisible());
   CRect first = View().TextControl().GetWindowRect(), second = View().SecondControl().GetWindowRect();
   EXPECT_GT(second.left, first.right);
@@ -179,15 +170,7 @@ TEST_F(SecondPaneTest, AHebrewSecondBibleIsDrawnRightToLeftInItsOwnPane) {
   SetSetting("SecondBible", "HebrewSample");
   SetSetting("SecondPane", 1);
   SetPlace(1, 1, 1);
-  ScreenStart start;
-  start.width = 1200;
-  start.height = 700;
-  start.zoom = 2;
-  start.handheld = 0;
-  UseScaledScreen(start);
-  bool started = Start();
-  EndScaledScreen();
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(StartInWindow(1200, 700));
   ASSERT_TRUE(View().DrawnPathShown());
   const DrawnRegion& first = DrawnDisplay.regions[1];
   const DrawnRegion& second = DrawnDisplay.regions[2];
