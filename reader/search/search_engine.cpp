@@ -149,6 +149,15 @@ void StartReadingAhead(int lastBook) {
   StartRecordReadAhead(db->path, dbCompression, db->header, db->recordNumber + 1, lastRecord);
 }
 
+// An Exact Match for one character (and an empty text) searches for
+// "Jesus"; the other modes search for the character itself, on this and every
+// later Find Next.
+void TakeTextFindNextLooksFor() {
+  ReaderState& s = readerState;
+  const size_t textLength = std::strlen(s.FindText);
+  if (textLength == 0 || (textLength < 2 && s.FindMode == kFindExact)) CopyText(s.FindText, "Jesus");
+}
+
 bool FindNextSequential() {
   ReaderState& s = readerState;
   searchFound = 0;
@@ -162,11 +171,7 @@ bool FindNextSequential() {
     return searchFound != 0;
   }
   PrepareSequentialSearch();
-  // An Exact Match for one character (and an empty text) searches for
-  // "Jesus"; the other modes search for the character itself, on this and
-  // every later Find Next.
-  const size_t textLength = std::strlen(s.FindText);
-  if (textLength == 0 || (textLength < 2 && s.FindMode == kFindExact)) CopyText(s.FindText, "Jesus");
+  TakeTextFindNextLooksFor();
 
   // The lines on display first: the top line only right after Find.
   char line[kLineCopySize];
@@ -852,9 +857,7 @@ LineListOutcome ListLineResults() {
   s.FindText[sizeof s.FindText - 1] = 0;
   if (SetTargetFromText(s.FindText)) return LineListOutcome::Reference;
   PrepareSequentialSearch();
-  // The text Find Next would look for.
-  const size_t textLength = std::strlen(s.FindText);
-  if (textLength == 0 || (textLength < 2 && s.FindMode == kFindExact)) CopyText(s.FindText, "Jesus");
+  TakeTextFindNextLooksFor();
   int first = 1, last = 66;
   SearchRange(&first, &last);
   const int book = FirstHeldBook(first, last);
