@@ -165,6 +165,9 @@ QToolButton* CCeCommandBar::MakeMenuButton(const std::wstring& title, int at) {
         button->setAttribute(Qt::WA_UnderMouse, false);
       }
       button->update();
+      // The keys go back to the window the menu was opened over (or to the
+      // sheet its command opened), not to the menu's button.
+      GiveKeysToTopWindow();
     });
   });
   popupMenu->installEventFilter(new MenuWalker(this, popupMenu));

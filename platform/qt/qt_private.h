@@ -95,6 +95,9 @@ unsigned NumericPadKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 bool EmbedFrameWidget(QWidget* frame);
 QWidget* ScreenViewWidget();
 QWidget* TopDeviceWindow();
+// Gives the keys to the top-most window shown over the screen (a sheet, else
+// the frame), to the control in it that had them.
+void GiveKeysToTopWindow();
 bool DeviceModalOpen();
 class QPixmap;
 bool GrabDeviceScreen(QWidget* widget, QPixmap* image);

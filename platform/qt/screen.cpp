@@ -496,6 +496,8 @@ QWidget* ScreenViewWidget() { return State().view; }
 
 QWidget* TopDeviceWindow() { return State().view ? TopShownWindow() : nullptr; }
 
+void GiveKeysToTopWindow() { FocusTopWindow(); }
+
 bool DeviceModalOpen() {
   ScreenState& s = State();
   for (const auto& w : s.windows) {

@@ -143,6 +143,17 @@ TEST_F(TypedRunTest, KeysFollowIntoASheetAKeyOpened) {
   EXPECT_EQ(run.state["focus"], "view");
 }
 
+// A menu closed by Escape, or by a command that opens no sheet, gives the
+// keys back to the view: the next key moves the text.
+TEST_F(TypedRunTest, KeysGoBackToTheViewAfterAMenu) {
+  for (const char* keys : {"F10 Escape", "F10 Escape Escape", "F10 Down Down Down Down Down Return"}) {
+    Run run = Reader(std::string("--keys '") + keys + " Next' --print-state");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.state["sheet"], "") << keys;
+    EXPECT_EQ(run.state["focus"], "view") << keys;
+  }
+}
+
 TEST_F(TypedRunTest, F1ShowsTheHelpWindowAndTheScreenshotPicturesIt) {
   const std::string png = dir_->File("help.png");
   Run run = Reader("--keys F1 --print-state --screenshot '" + png + "'");
