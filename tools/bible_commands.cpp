@@ -54,9 +54,11 @@ void PrintBoxesOnStderr(int* boxes) {
   });
 }
 
-int RefuseShow(const std::string& file, const std::string& reference, const std::string& what, int boxes) {
+// Why show or search (the command's name) gave up on file.
+int Refuse(const char* command, const std::string& file, const std::string& subject, const std::string& what,
+           int boxes) {
   std::string problem = TextDatabaseProblem(file);
-  std::cerr << "vellicor-db: " << file << ": cannot show " << reference << ": "
+  std::cerr << "vellicor-db: " << file << ": cannot " << command << " " << subject << ": "
             << (!problem.empty() ? problem : boxes > 0 ? what + " (see the message above)" : what) << "\n";
   return 1;
 }
@@ -95,14 +97,14 @@ int ShowCommand(int argc, char** argv, UsageFunction usage) {
   readerState.ShowStrongs = strongs ? 1 : 0;
   readerState.ShowTags = tags ? 1 : 0;
   if (OpenBible(path.c_str(), "bible", 0, 0) != 0) {
-    return RefuseShow(argv[2], argv[3], "the reader cannot open it as a Bible", boxes);
+    return Refuse("show", argv[2], argv[3], "the reader cannot open it as a Bible", boxes);
   }
   if (!SetTargetFromText(reference.c_str())) {
     std::cerr << "vellicor-db: " << argv[2] << ": \"" << argv[3] << "\" is not a reference the reader can go to\n";
     return 1;
   }
   if (!GoToTarget() || readerState.ChapterText[0] == '\0') {
-    return RefuseShow(argv[2], argv[3], "the reader found no text there", boxes);
+    return Refuse("show", argv[2], argv[3], "the reader found no text there", boxes);
   }
   std::string text = Cp1252ToUtf8(readerState.ChapterText);
   std::string out;
@@ -143,7 +145,7 @@ int SearchCommand(int argc, char** argv, UsageFunction usage) {
   int boxes = 0;
   if (!PrepareBibleCommand(argv, "the search text", &path, &text, &boxes)) return 1;
   if (OpenBible(path.c_str(), "bible", 0, 0) != 0) {
-    return RefuseShow(argv[2], argv[3], "the reader cannot open it as a Bible", boxes);
+    return Refuse("search", argv[2], std::string("for ") + argv[3], "the reader cannot open it as a Bible", boxes);
   }
   ReaderState& s = readerState;
   CopyTextMax(s.FindText, text.c_str(), sizeof s.FindText - 1);

@@ -79,7 +79,7 @@ class ReadAhead {
     int expected = record;
     if (next_.compare_exchange_strong(expected, record + 1)) {
       // Nobody has it yet: the reader decodes it here.
-      bool ok = Decode(record, text);
+      bool ok = Decode(record, readerScratch_.get(), text);
       std::lock_guard<std::mutex> lock(mutex_);
       states_[k] = kTaken;
       return ok;
@@ -96,11 +96,12 @@ class ReadAhead {
 
  private:
   void Work() {
+    std::unique_ptr<char[]> scratch(new char[kTextBufferSize + 2]);
     while (!stop_) {
       int record = next_.fetch_add(1);
       if (record > last_) return;
       std::string text;
-      bool ok = Decode(record, &text);
+      bool ok = Decode(record, scratch.get(), &text);
       std::lock_guard<std::mutex> lock(mutex_);
       size_t k = size_t(record - first_);
       if (ok) texts_[k] = std::move(text);
@@ -110,14 +111,14 @@ class ReadAhead {
   }
 
   // Decodes one record from the file's bytes, checked as the container
-  // reader checks it.
-  bool Decode(int record, std::string* text) const {
+  // reader checks it, by way of scratch (kTextBufferSize + 2 bytes, one per
+  // thread).
+  bool Decode(int record, char* scratch, std::string* text) const {
     size_t start = 0, length = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(file_.data());
     if (!PdbRecordInImage(bytes, file_.size(), record, &start, &length)) return false;
-    std::unique_ptr<char[]> decoded(new char[kTextBufferSize + 2]);
-    if (!DecodeTextRecord(compression_, header_, bytes + start, length, decoded.get())) return false;
-    *text = TrimmedText(decoded.get());
+    if (!DecodeTextRecord(compression_, header_, bytes + start, length, scratch)) return false;
+    *text = TrimmedText(scratch);
     return true;
   }
 
@@ -131,6 +132,8 @@ class ReadAhead {
   std::vector<uint8_t> states_;
   std::atomic<int> next_;
   std::atomic<bool> stop_{false};
+  // The reader's own decoding buffer.
+  const std::unique_ptr<char[]> readerScratch_{new char[kTextBufferSize + 2]};
   std::mutex mutex_;
   std::condition_variable ready_;
   std::thread worker_;

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/msgbox.h"
 #include "reader/app/links.h"
@@ -161,6 +164,28 @@ void ParseVerseLine(VerseRef& ref, const char* line) {
   int verse = 0;
   for (; i < n && IsDigitByte(line[i]); ++i) verse = verse * 10 + (line[i] - '0');
   ref.verse = static_cast<uint8_t>(verse);
+}
+
+// The first of run[0..length) that is a control byte other than CR (a line
+// feed, a zero, a byte the line stream drops), or length. Sixteen bytes at a
+// time where SSE2 is at hand.
+int FirstControlByte(const char* run, int length) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i highestControl = _mm_set1_epi8(31);
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  for (; i + 16 <= length; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+    const int mask = _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, carriageReturn), control));
+    if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; i < length; ++i) {
+    const unsigned char b = static_cast<unsigned char>(run[i]);
+    if (b < 32 && b != '\r') return i;
+  }
+  return length;
 }
 
 // The next record of the stream is loaded at offset 0; at the end of the text
@@ -314,15 +339,24 @@ int ReadTextLine(TextDatabase* db, char* buffer, int capacity) {
     if (i < breakFrom && position + 1 < recordSize) {
       int span = std::min(breakFrom - i, recordSize - 1 - position);
       const char* run = textBuffer + position;
-      int plain = static_cast<int>(strnlen(run, static_cast<size_t>(span) + 1));
-      if (plain > span) plain = span;
-      // The last byte of the run is handled singly: it is followed by a zero.
-      if (plain < span + 1 && plain > 0 && run[plain] == 0) --plain;
-      const char* feed = static_cast<const char*>(std::memchr(run, '\n', static_cast<size_t>(plain)));
-      int n = feed ? static_cast<int>(feed - run) : plain;
-      for (int k = 0; k < n; ++k) {
-        unsigned char b = static_cast<unsigned char>(run[k]);
-        if (b >= 32 || b == '\r') buffer[count++] = static_cast<char>(b);
+      int n = 0;
+      const int stop = FirstControlByte(run, span);
+      if (stop < span && run[stop] == '\n') {
+        // A plain line up to its line feed, the usual case: copied whole.
+        n = stop;
+        std::memcpy(buffer + count, run, static_cast<size_t>(n));
+        count += n;
+      } else {
+        int plain = static_cast<int>(strnlen(run, static_cast<size_t>(span) + 1));
+        if (plain > span) plain = span;
+        // The last byte of the run is handled singly: it is followed by a zero.
+        if (plain < span + 1 && plain > 0 && run[plain] == 0) --plain;
+        const char* feed = static_cast<const char*>(std::memchr(run, '\n', static_cast<size_t>(plain)));
+        n = feed ? static_cast<int>(feed - run) : plain;
+        for (int k = 0; k < n; ++k) {
+          unsigned char b = static_cast<unsigned char>(run[k]);
+          if (b >= 32 || b == '\r') buffer[count++] = static_cast<char>(b);
+        }
       }
       position += n;
       i += n;

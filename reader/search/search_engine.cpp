@@ -676,6 +676,54 @@ std::string ResultLine(const uint8_t* record, size_t size, size_t markerAt, size
   return line;
 }
 
+// Whether line[0..length) holds needle[0..n). With ignoreCase the needle is
+// upper case and a line byte matches when its upper-case form (a-z only)
+// equals the needle's byte: the same as searching an upper-cased copy.
+// Candidates are the places where the needle's first and last bytes both
+// match, sixteen places at a time where SSE2 is at hand; each is then
+// compared whole.
+bool ContainsText(const char* line, size_t length, const char* needle, size_t n, bool ignoreCase) {
+  if (n == 0) return true;
+  if (n > length) return false;
+  // A byte b matches needle byte c when (b | fold) == (c | fold): fold is
+  // 0x20 for a letter A-Z searched ignoring case (it pairs only c and c+32).
+  auto foldOf = [&](char c) -> unsigned char { return ignoreCase && c >= 'A' && c <= 'Z' ? 0x20 : 0; };
+  auto same = [&](const char* at) {
+    for (size_t k = 0; k < n; ++k) {
+      const unsigned char f = foldOf(needle[k]);
+      if ((static_cast<unsigned char>(at[k]) | f) != (static_cast<unsigned char>(needle[k]) | f)) return false;
+    }
+    return true;
+  };
+  const unsigned char firstFold = foldOf(needle[0]), lastFold = foldOf(needle[n - 1]);
+  const unsigned char first = static_cast<unsigned char>(needle[0]) | firstFold;
+  const unsigned char last = static_cast<unsigned char>(needle[n - 1]) | lastFold;
+  const size_t places = length - n + 1;  // where the needle may start
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(first));
+  const __m128i lastBytes = _mm_set1_epi8(static_cast<char>(last));
+  const __m128i firstFolds = _mm_set1_epi8(static_cast<char>(firstFold));
+  const __m128i lastFolds = _mm_set1_epi8(static_cast<char>(lastFold));
+  for (; i + 16 <= places; i += 16) {
+    const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + n - 1));
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(heads, firstFolds), firstBytes),
+                                       _mm_cmpeq_epi8(_mm_or_si128(tails, lastFolds), lastBytes));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+      if (same(line + i + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+    }
+  }
+#endif
+  for (; i < places; ++i) {
+    if ((static_cast<unsigned char>(line[i]) | firstFold) == first &&
+        (static_cast<unsigned char>(line[i + n - 1]) | lastFold) == last && same(line + i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Shared ------------------------------------------------------------------
@@ -748,15 +796,12 @@ bool MatchLine(const char* line) {
   // The line is matched as cut to the copy's size.
   char copy[kLineCopySize];
   bool match = false;
-  if (!removeGreekMarks && mode == kFindExact && strnlen(line, sizeof copy - 1) < sizeof copy - 1) {
-    // Nothing changes: matched in place.
-    match = std::strstr(line, readerState.FindText) != nullptr;
-  } else if (!removeGreekMarks && mode == kFindExactIgnoreCase) {
-    // Copied and upper-cased in one pass.
-    size_t length = strnlen(line, sizeof copy - 1);
-    for (size_t i = 0; i < length; ++i) copy[i] = UpperAscii(line[i]);
-    copy[length] = 0;
-    match = std::strstr(copy, workingCopy) != nullptr;
+  if (!removeGreekMarks && (mode == kFindExact || mode == kFindExactIgnoreCase)) {
+    // Nothing changes but the case: matched in place, letter case folded as
+    // the comparison goes.
+    const size_t length = strnlen(line, sizeof copy - 1);
+    const char* text = mode == kFindExact ? readerState.FindText : workingCopy;
+    match = ContainsText(line, length, text, std::strlen(text), mode == kFindExactIgnoreCase);
   } else {
     CopyTextMax(copy, line, sizeof copy - 1);
     if (removeGreekMarks) RemoveGreekMarks(copy);

@@ -391,6 +391,52 @@ TEST(SearchWords, CharacterClasses) {
   EXPECT_STREQ(text, " a b ");
 }
 
+// A line matches as the upper-cased line (a-z only) holding the upper-cased
+// text, the line cut to the engine's copy of 1203 characters: at every place
+// of lines long and short (both ends, across sixteen-byte blocks), for
+// letters and for the bytes next to them that only look alike in case.
+TEST(SearchWords, MatchLineFindsTheTextAtEveryPlace) {
+  ResetCore();
+  auto upper = [](std::string t) {
+    for (char& c : t) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return t;
+  };
+  const std::string fill = "the quick brown fox jumps over lazy dogs; ";
+  // Each text of a family is searched for, and put into the lines, as each.
+  const std::vector<std::vector<std::string>> families = {
+      {"love", "LoVe", "LOVE", "lovE"}, {"l", "L"}, {"ove"},           {"@x", "`X", "@X", "`x"},
+      {"[a]", "{A}", "[A]", "{a}"},     {"caf\xE9", "CAF\xC9", "CAF\xE9"}, {"lovelove", "LOVElove"},
+  };
+  int checked = 0;
+  for (int mode : {0, 1}) {
+    for (const auto& family : families) {
+      for (const std::string& needle : family) {
+        SetSearch(needle.c_str(), mode);
+        PrepareSequentialSearch();
+        const std::string wanted = mode == 1 ? upper(needle) : needle;
+        for (const std::string& put : family) {
+          for (size_t length : {size_t(3), size_t(15), size_t(16), size_t(17), size_t(40), size_t(1203), size_t(1300)}) {
+            for (size_t at = 0; at < length; at += at < 40 ? 1 : 97) {
+              std::string line;
+              while (line.size() < length) line += fill;
+              line.resize(length);
+              line.replace(at, std::min(put.size(), length - at), put.substr(0, length - at));
+              const std::string seen = line.substr(0, 1203);
+              const bool want = (mode == 1 ? upper(seen) : seen).find(wanted) != std::string::npos;
+              EXPECT_EQ(MatchLine(line.c_str()), want)
+                  << "mode " << mode << " '" << needle << "' in '" << put << "' at " << at << " of " << length;
+              ++checked;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
 // ---- The indexed engine ------------------------------------------------------
 
 class IndexedSearchTest : public ::testing::Test {

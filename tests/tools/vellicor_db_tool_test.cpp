@@ -514,6 +514,12 @@ TEST(VellicorDbTool, SearchPrintsHitsReferencesAndBoxes) {
   for (const char* bad : {"--mode 5", "--range 1", "--colour red"}) {
     EXPECT_EQ(RunToolFully("search " + Quote(lines) + " God " + bad).status, 2) << bad;
   }
+
+  // A search that cannot open its file says so as a search.
+  const std::string missing = dir.File("Missing.pdb");
+  run = RunToolFully("search " + Quote(missing) + " God");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(missing + ": cannot search for God: no such file"), std::string::npos) << run.err;
 }
 
 // show and search load neither Qt nor ICU; the other commands come from the
