@@ -165,6 +165,9 @@ int SearchCommand(int argc, char** argv, UsageFunction usage) {
     return 0;
   }
 
+  // Only the hits' lines are printed: the window's text is composed once, at
+  // the end.
+  WindowTextDeferral deferral;
   s.InSearchFind = 1;
   FindOutcome outcome = Find();
   if (outcome == FindOutcome::WentToReference) {

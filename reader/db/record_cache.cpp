@@ -36,17 +36,28 @@ unsigned operation = 1;
 
 RecordCache cache;
 
-// A record's decoded text without the zeros that pad it to 16380 bytes.
-std::string TrimmedText(const char* text) {
-  size_t length = kTextBufferSize;
-  // Eight zero bytes at a time first: most of a record's 16380 bytes are zeros.
-  for (uint64_t word = 0; length >= sizeof word; length -= sizeof word) {
-    std::memcpy(&word, text + length - sizeof word, sizeof word);
-    if (word != 0) break;
+// The length of a record's decoded text without the zeros that pad it to
+// 16380 bytes.
+size_t TrimmedLength(const char* text, size_t end = kTextBufferSize) {
+  size_t length = end;
+  // Sixty-four zero bytes at a time first: most of a record's 16380 bytes
+  // are zeros.
+  constexpr size_t kBlock = 64;
+  while (length >= kBlock) {
+    uint64_t any = 0;
+    for (size_t k = 0; k < kBlock; k += sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, text + length - kBlock + k, sizeof word);
+      any |= word;
+    }
+    if (any != 0) break;
+    length -= kBlock;
   }
   while (length > 0 && text[length - 1] == 0) --length;
-  return std::string(text, length);
+  return length;
 }
+
+std::string TrimmedText(const char* text) { return std::string(text, TrimmedLength(text)); }
 
 // One read-ahead: the file's bytes, and per record of first..last its state
 // and, once decoded, its text. The reader and the worker each claim the next
@@ -60,6 +71,14 @@ class ReadAhead {
       : path_(std::move(path)), stamp_(stamp), file_(std::move(file)), compression_(compression), header_(header),
         first_(first), last_(last),
         texts_(size_t(last - first + 1)), states_(size_t(last - first + 1), kWaiting), next_(first) {
+    // Room for each record's text is made here, so that the worker allocates
+    // no memory per record (a second thread's allocations grow a heap of its
+    // own, a system call at a time). A longer text gets more room as usual.
+    const size_t room = header.recordTextSize > 0 && header.recordTextSize < kTextBufferSize
+                            ? size_t(header.recordTextSize) : size_t(kTextBufferSize);
+    if (room * texts_.size() <= kCacheLimitBytes) {
+      for (std::string& text : texts_) text.reserve(room);
+    }
     worker_ = std::thread([this] { Work(); });
   }
   ~ReadAhead() {
@@ -79,7 +98,9 @@ class ReadAhead {
     int expected = record;
     if (next_.compare_exchange_strong(expected, record + 1)) {
       // Nobody has it yet: the reader decodes it here.
-      bool ok = Decode(record, readerScratch_.get(), text);
+      size_t length = 0;
+      bool ok = Decode(record, readerScratch_.get(), &length);
+      if (ok) text->assign(readerScratch_.get(), length);
       std::lock_guard<std::mutex> lock(mutex_);
       states_[k] = kTaken;
       return ok;
@@ -100,27 +121,30 @@ class ReadAhead {
     while (!stop_) {
       int record = next_.fetch_add(1);
       if (record > last_) return;
-      std::string text;
-      bool ok = Decode(record, scratch.get(), &text);
+      // Only this thread touches a record's text until it is ready.
+      const size_t k = size_t(record - first_);
+      size_t length = 0;
+      const bool ok = Decode(record, scratch.get(), &length);
+      if (ok) texts_[k].assign(scratch.get(), length);
       std::lock_guard<std::mutex> lock(mutex_);
-      size_t k = size_t(record - first_);
-      if (ok) texts_[k] = std::move(text);
       states_[k] = ok ? kReady : kFailed;
       ready_.notify_all();
     }
   }
 
   // Decodes one record from the file's bytes, checked as the container
-  // reader checks it, by way of scratch (kTextBufferSize + 2 bytes, one per
-  // thread).
-  bool Decode(int record, char* scratch, std::string* text) const {
+  // reader checks it, into scratch (kTextBufferSize + 2 bytes, one per
+  // thread); *textLength gets the length of its text.
+  bool Decode(int record, char* scratch, size_t* textLength) const {
     size_t start = 0, length = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(file_.data());
     if (!PdbRecordInImage(bytes, file_.size(), record, &start, &length)) return false;
-    if (!DecodeTextRecord(compression_, header_, bytes + start, length, scratch)) return false;
-    *text = TrimmedText(scratch);
+    size_t end = 0;
+    if (!DecodeTextRecord(compression_, header_, bytes + start, length, scratch, &end)) return false;
+    *textLength = TrimmedLength(scratch, end);
     return true;
   }
+
 
   const std::string path_;
   const FileStamp stamp_;
@@ -233,16 +257,30 @@ void StartRecordReadAhead(const char* path, int compression, const TextDbHeader&
   }
 }
 
-bool DecodeTextRecord(int compression, const TextDbHeader& header, const uint8_t* raw, size_t length, char* text) {
-  std::memset(text, 0, kTextBufferSize + 2);
+bool DecodeTextRecord(int compression, const TextDbHeader& header, const uint8_t* raw, size_t length, char* text,
+                      size_t* textEnd) {
+  // Decoded first, then zeros after what was written: the buffer is written
+  // once.
+  size_t written = 0;
   bool decoded = false;
   if (compression == 2) {
-    decoded = PalmDocDecompress(raw, length, text, kTextBufferSize, nullptr);
+    decoded = PalmDocDecompress(raw, length, text, kTextBufferSize, &written);
   } else if (compression == 4) {
-    decoded = InflateRecord(raw, length, text, kTextBufferSize);
+    decoded = InflateRecord(raw, length, text, kTextBufferSize, &written);
   }
-  if (!decoded) return false;
-  if (header.charMapSize != 0) ApplyCharMap(header, text, kTextBufferSize);
+  if (!decoded || written > kTextBufferSize) {
+    // What a failed decode leaves is what it writes over zeros.
+    std::memset(text, 0, kTextBufferSize + 2);
+    if (compression == 2) PalmDocDecompress(raw, length, text, kTextBufferSize, nullptr);
+    else if (compression == 4) InflateRecord(raw, length, text, kTextBufferSize);
+    return false;
+  }
+  std::memset(text + written, 0, kTextBufferSize + 2 - written);
+  if (header.charMapSize != 0) {
+    ApplyCharMap(header, text, kTextBufferSize);
+    written = kTextBufferSize;
+  }
   text[kTextBufferSize - 1] = 0;
+  if (textEnd) *textEnd = written < kTextBufferSize ? written : kTextBufferSize;
   return true;
 }

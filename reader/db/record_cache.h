@@ -39,4 +39,6 @@ void SwapRecordCacheReadingState(ReadingStateSlot& slot);
 void StartRecordReadAhead(const char* path, int compression, const TextDbHeader& header, int first, int last);
 // Record decoding shared by the reader and the read-ahead: text gets 16380
 // bytes, the record's text then zeros. False when the record does not decode.
-bool DecodeTextRecord(int compression, const TextDbHeader& header, const uint8_t* raw, size_t length, char* text);
+// *textEnd, when asked, gets a length past which text holds only zeros.
+bool DecodeTextRecord(int compression, const TextDbHeader& header, const uint8_t* raw, size_t length, char* text,
+                      size_t* textEnd = nullptr);

@@ -504,7 +504,7 @@ struct Decompressor {
 // False when it does not inflate here: zlib then reads it (and fails in its
 // own way). A stream that asks for a window over 16 KB is left to zlib, which
 // refuses it.
-bool InflateFast(const uint8_t* in, size_t inLength, char* out, size_t capacity) {
+bool InflateFast(const uint8_t* in, size_t inLength, char* out, size_t capacity, size_t* outLength) {
   if (inLength < 2 || (in[0] >> 4) > 6) return false;
   thread_local Decompressor decompressor;
   if (!decompressor.d) return false;
@@ -515,15 +515,18 @@ bool InflateFast(const uint8_t* in, size_t inLength, char* out, size_t capacity)
     return false;
   }
   std::memcpy(out, decompressor.room.data(), written);
+  *outLength = written;
   return true;
 }
 
 }  // namespace
 #endif
 
-bool InflateRecord(const uint8_t* in, size_t inLength, char* out, size_t capacity) {
+bool InflateRecord(const uint8_t* in, size_t inLength, char* out, size_t capacity, size_t* outLength) {
+  size_t written = 0;
+  if (!outLength) outLength = &written;
 #ifdef VELLICOR_HAVE_LIBDEFLATE
-  if (InflateFast(in, inLength, out, capacity)) return true;
+  if (InflateFast(in, inLength, out, capacity, outLength)) return true;
 #endif
   z_stream s{};
   s.next_in = const_cast<Bytef*>(in);
@@ -537,6 +540,7 @@ bool InflateRecord(const uint8_t* in, size_t inLength, char* out, size_t capacit
     ok = inflate(&s, Z_FINISH) == Z_STREAM_END;
     inflateEnd(&s);
   }
+  *outLength = capacity - s.avail_out;
   if (!ok && capacity > 0) CopyTextMax(out, "de-comp error", capacity - 1);
   return ok;
 }

@@ -73,7 +73,8 @@ void ParseMarkerLine(VerseRef& ref, const char* line);
 // bytes; PalmDocDecompress returns false on a run or back reference that
 // reaches past the input or before the output.
 bool PalmDocDecompress(const uint8_t* in, size_t inLength, char* out, size_t capacity, size_t* outLength);
-bool InflateRecord(const uint8_t* in, size_t inLength, char* out, size_t capacity);
+// InflateRecord gives the number of bytes it wrote in *outLength when asked.
+bool InflateRecord(const uint8_t* in, size_t inLength, char* out, size_t capacity, size_t* outLength = nullptr);
 void ApplyCharMap(const TextDbHeader& header, char* text, size_t length);
 
 // The open database's header, or nullptr while none is open.

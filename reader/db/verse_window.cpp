@@ -894,7 +894,22 @@ bool GoToChapterRelative(int n) {
   return WindowTopPlace() != before;
 }
 
+int windowTextDeferrals = 0;
+bool windowTextWaiting = false;
+
+WindowTextDeferral::WindowTextDeferral() { ++windowTextDeferrals; }
+
+WindowTextDeferral::~WindowTextDeferral() {
+  if (--windowTextDeferrals > 0 || !windowTextWaiting) return;
+  windowTextWaiting = false;
+  ComposeWindowText();
+}
+
 void ComposeWindowText() {
+  if (windowTextDeferrals > 0) {
+    windowTextWaiting = true;
+    return;
+  }
   TagListClear();
   char* text = readerState.ChapterText;
   text[0] = 0;

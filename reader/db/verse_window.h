@@ -57,6 +57,17 @@ bool ScanForTarget();
 // on after it.
 void TakeSearchHitAsTop(const char* line, const VerseRef& ref);
 void ComposeWindowText();
+// While one lives, composing the window's text waits until the last one ends,
+// which composes it once if anything asked for it: a run of moves that shows
+// nothing on the way (a search printing each hit's line) composes no text it
+// does not show.
+class WindowTextDeferral {
+ public:
+  WindowTextDeferral();
+  ~WindowTextDeferral();
+  WindowTextDeferral(const WindowTextDeferral&) = delete;
+  WindowTextDeferral& operator=(const WindowTextDeferral&) = delete;
+};
 bool SlotAtTextOffset(int offset, int* slot, int* offsetWithin);
 bool TappedSlotAt(int position);
 
