@@ -86,6 +86,23 @@ BENCHMARK_CAPTURE(BM_SequentialSearchCold, RareWordMelchisedec, "Melchisedec", 1
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SequentialSearchCold, IgnoreCaseLove, "love", 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// As vellicor-db search runs it: cold, and the window's text composed once,
+// at the end, since only the hits' lines are printed.
+void BM_SearchCommandCold(benchmark::State& state, const char* text, int mode) {
+  if (!Open(state, "KjvBible.pdb")) return;
+  int hits = 0;
+  for (auto _ : state) {
+    ResetRecordCache();
+    SetSearch(text, mode);
+    WindowTextDeferral deferral;
+    hits = SearchWholeText();
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = hits;
+}
+BENCHMARK_CAPTURE(BM_SearchCommandCold, IgnoreCaseLove, "love", 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchCommandCold, IgnoreCaseNoHit, "zzzqq", 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WordIndexList(benchmark::State& state, const char* text) {
   if (!Open(state, "Bible-KJV.pdb")) return;
   std::string path = DemoBiblePath("Bible-KJV.pdb");

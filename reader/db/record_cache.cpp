@@ -61,7 +61,9 @@ std::string TrimmedText(const char* text) { return std::string(text, TrimmedLeng
 
 // One read-ahead: the file's bytes, and per record of first..last its state
 // and, once decoded, its text. The reader and the worker each claim the next
-// record through `next`; whoever claims a record decodes it.
+// record through `next`; whoever claims a record decodes it. A reader that
+// needs a record the worker is still decoding decodes further records
+// meanwhile instead of waiting.
 class ReadAhead {
  public:
   enum State : uint8_t { kWaiting, kReady, kFailed, kTaken };
@@ -107,7 +109,17 @@ class ReadAhead {
     }
     if (expected < record) return false;  // a jump ahead: read it as usual
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return states_[k] != kWaiting; });
+    while (states_[k] == kWaiting) {
+      // The worker has it in hand: rather than wait, the reader decodes the
+      // next record nobody has claimed yet, if any.
+      lock.unlock();
+      int ahead = next_.load();
+      while (ahead <= last_ && !next_.compare_exchange_weak(ahead, ahead + 1)) {
+      }
+      if (ahead <= last_) DecodeAhead(ahead, readerScratch_.get());
+      lock.lock();
+      if (ahead > last_) ready_.wait(lock, [&] { return states_[k] != kWaiting; });
+    }
     if (states_[k] != kReady) return false;
     states_[k] = kTaken;
     *text = std::move(texts_[k]);
@@ -121,15 +133,20 @@ class ReadAhead {
     while (!stop_) {
       int record = next_.fetch_add(1);
       if (record > last_) return;
-      // Only this thread touches a record's text until it is ready.
-      const size_t k = size_t(record - first_);
-      size_t length = 0;
-      const bool ok = Decode(record, scratch.get(), &length);
-      if (ok) texts_[k].assign(scratch.get(), length);
-      std::lock_guard<std::mutex> lock(mutex_);
-      states_[k] = ok ? kReady : kFailed;
-      ready_.notify_all();
+      DecodeAhead(record, scratch.get());
     }
+  }
+
+  // Decodes a record claimed ahead of the reader and marks it ready (or
+  // failed). Only the thread that claimed it touches its text until then.
+  void DecodeAhead(int record, char* scratch) {
+    const size_t k = size_t(record - first_);
+    size_t length = 0;
+    const bool ok = Decode(record, scratch, &length);
+    if (ok) texts_[k].assign(scratch, length);
+    std::lock_guard<std::mutex> lock(mutex_);
+    states_[k] = ok ? kReady : kFailed;
+    ready_.notify_all();
   }
 
   // Decodes one record from the file's bytes, checked as the container

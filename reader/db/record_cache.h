@@ -6,8 +6,9 @@
 // A reader about to go through many records in order (a search through the
 // text) starts a read-ahead: a second thread decodes the records that come
 // next while the reader works on the one it has, and the reader decodes too
-// when it gets ahead, so that both processor cores share the decoding. What
-// the read-ahead decoded is taken from here as if it had been kept.
+// when it gets ahead or would wait, so that both processor cores share the
+// decoding. What the read-ahead decoded is taken from here as if it had been
+// kept.
 #pragma once
 
 class ReadingStateSlot;

@@ -697,6 +697,18 @@ void ScrollVerses(int n) {
   VerseSlot* slots = verseWindow.slots;
   if (n > 0) {
     if (WindowAtEnd()) return;
+    if (n < kWindowSlots && openTextDb && !WordIndexBibleOpen()) {
+      // The slots move up by n at once, and the n lines after the last one
+      // are read in below them, each after the line before it.
+      std::memmove(&slots[0], &slots[n], (kWindowSlots - n) * sizeof(VerseSlot));
+      for (int j = kWindowSlots - n; j < kWindowSlots; ++j) {
+        currentRef = SlotRef(slots[j - 1]);
+        ReadVerseIntoSlot(j, true);
+      }
+      currentRef = SlotRef(slots[0]);
+      ComposeWindowText();
+      return;
+    }
     for (int k = 0; k < n; ++k) {
       std::memmove(&slots[0], &slots[1], (kWindowSlots - 1) * sizeof(VerseSlot));
       currentRef = SlotRef(slots[10]);

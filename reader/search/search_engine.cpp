@@ -676,50 +676,96 @@ std::string ResultLine(const uint8_t* record, size_t size, size_t markerAt, size
   return line;
 }
 
-// Whether line[0..length) holds needle[0..n). With ignoreCase the needle is
-// upper case and a line byte matches when its upper-case form (a-z only)
-// equals the needle's byte: the same as searching an upper-cased copy.
-// Candidates are the places where the needle's first and last bytes both
+// A text to look for in lines, with the two of its bytes a line is first
+// checked for: the rarest in English text and the next rarest (a blank and
+// the common letters are poor guides, a V or a digit a good one).
+struct LineNeedle {
+  char text[kWorkingCopyLength + 1] = {};
+  size_t length = 0;
+  bool ignoreCase = false;
+  // A line byte b matches text byte c when (b | fold) == (c | fold): fold is
+  // 0x20 for a letter A-Z looked for ignoring case (it pairs only c and
+  // c + 32), else 0.
+  unsigned char folds[kWorkingCopyLength + 1] = {};
+  size_t at[2] = {};  // the two bytes' places in text
+};
+
+// How common a byte is in the texts, 0 the rarest.
+int Commonness(unsigned char c) {
+  static constexpr char kLettersByUse[] = "ZQJXKVBPYGFWMUCLDRHSNIOATE";
+  if (c == ' ') return 40;
+  const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+  if (const char* p = std::strchr(kLettersByUse, upper); p && upper != 0) return 10 + static_cast<int>(p - kLettersByUse);
+  return 0;
+}
+
+const LineNeedle& PreparedNeedle(const char* text, bool ignoreCase) {
+  static LineNeedle needle;
+  const size_t n = strnlen(text, kWorkingCopyLength);
+  if (needle.ignoreCase == ignoreCase && needle.length == n && std::memcmp(needle.text, text, n) == 0) return needle;
+  needle = LineNeedle{};
+  std::memcpy(needle.text, text, n);
+  needle.length = n;
+  needle.ignoreCase = ignoreCase;
+  for (size_t k = 0; k < n; ++k) needle.folds[k] = ignoreCase && text[k] >= 'A' && text[k] <= 'Z' ? 0x20 : 0;
+  if (n > 1) {
+    size_t best = 0, second = 1;
+    auto commonness = [&](size_t k) { return Commonness(static_cast<unsigned char>(text[k])); };
+    if (commonness(second) < commonness(best)) std::swap(best, second);
+    for (size_t k = 2; k < n; ++k) {
+      if (commonness(k) < commonness(best)) {
+        second = best;
+        best = k;
+      } else if (commonness(k) < commonness(second)) {
+        second = k;
+      }
+    }
+    needle.at[0] = best;
+    needle.at[1] = second;
+  }
+  return needle;
+}
+
+// Whether line[0..length) holds the needle's text. Searching ignoring case
+// the text is upper case and a line byte matches when its upper-case form
+// (a-z only) equals the text's byte: the same as searching an upper-cased
+// copy. Candidates are the places where the needle's two guide bytes both
 // match, sixteen places at a time where SSE2 is at hand; each is then
 // compared whole.
-bool ContainsText(const char* line, size_t length, const char* needle, size_t n, bool ignoreCase) {
+bool ContainsText(const char* line, size_t length, const LineNeedle& needle) {
+  const size_t n = needle.length;
   if (n == 0) return true;
   if (n > length) return false;
-  // A byte b matches needle byte c when (b | fold) == (c | fold): fold is
-  // 0x20 for a letter A-Z searched ignoring case (it pairs only c and c+32).
-  auto foldOf = [&](char c) -> unsigned char { return ignoreCase && c >= 'A' && c <= 'Z' ? 0x20 : 0; };
-  auto same = [&](const char* at) {
+  const auto* text = reinterpret_cast<const unsigned char*>(needle.text);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+  auto same = [&](size_t i) {
     for (size_t k = 0; k < n; ++k) {
-      const unsigned char f = foldOf(needle[k]);
-      if ((static_cast<unsigned char>(at[k]) | f) != (static_cast<unsigned char>(needle[k]) | f)) return false;
+      if ((bytes[i + k] | needle.folds[k]) != (text[k] | needle.folds[k])) return false;
     }
     return true;
   };
-  const unsigned char firstFold = foldOf(needle[0]), lastFold = foldOf(needle[n - 1]);
-  const unsigned char first = static_cast<unsigned char>(needle[0]) | firstFold;
-  const unsigned char last = static_cast<unsigned char>(needle[n - 1]) | lastFold;
-  const size_t places = length - n + 1;  // where the needle may start
+  const size_t a = needle.at[0], b = needle.at[1];
+  const unsigned char aFold = needle.folds[a], bFold = needle.folds[b];
+  const unsigned char aByte = text[a] | aFold, bByte = text[b] | bFold;
+  const size_t places = length - n + 1;  // where the text may start
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(first));
-  const __m128i lastBytes = _mm_set1_epi8(static_cast<char>(last));
-  const __m128i firstFolds = _mm_set1_epi8(static_cast<char>(firstFold));
-  const __m128i lastFolds = _mm_set1_epi8(static_cast<char>(lastFold));
+  const __m128i aBytes = _mm_set1_epi8(static_cast<char>(aByte));
+  const __m128i bBytes = _mm_set1_epi8(static_cast<char>(bByte));
+  const __m128i aFolds = _mm_set1_epi8(static_cast<char>(aFold));
+  const __m128i bFolds = _mm_set1_epi8(static_cast<char>(bFold));
   for (; i + 16 <= places; i += 16) {
-    const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-    const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + n - 1));
-    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(heads, firstFolds), firstBytes),
-                                       _mm_cmpeq_epi8(_mm_or_si128(tails, lastFolds), lastBytes));
+    const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + a));
+    const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + b));
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, aFolds), aBytes),
+                                       _mm_cmpeq_epi8(_mm_or_si128(atB, bFolds), bBytes));
     for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
-      if (same(line + i + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+      if (same(i + static_cast<size_t>(__builtin_ctz(mask)))) return true;
     }
   }
 #endif
   for (; i < places; ++i) {
-    if ((static_cast<unsigned char>(line[i]) | firstFold) == first &&
-        (static_cast<unsigned char>(line[i + n - 1]) | lastFold) == last && same(line + i)) {
-      return true;
-    }
+    if ((bytes[i + a] | aFold) == aByte && (bytes[i + b] | bFold) == bByte && same(i)) return true;
   }
   return false;
 }
@@ -801,7 +847,7 @@ bool MatchLine(const char* line) {
     // the comparison goes.
     const size_t length = strnlen(line, sizeof copy - 1);
     const char* text = mode == kFindExact ? readerState.FindText : workingCopy;
-    match = ContainsText(line, length, text, std::strlen(text), mode == kFindExactIgnoreCase);
+    match = ContainsText(line, length, PreparedNeedle(text, mode == kFindExactIgnoreCase));
   } else {
     CopyTextMax(copy, line, sizeof copy - 1);
     if (removeGreekMarks) RemoveGreekMarks(copy);
