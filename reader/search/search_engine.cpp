@@ -5,6 +5,7 @@
 // records are scanned for those ids.
 #include "reader/search/search_engine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #if defined(__SSE2__)
@@ -32,6 +33,9 @@ uint8_t searchRangeStarted = 0;
 namespace {
 
 constexpr int kLineCopySize = kVerseLineSize + 2;
+
+// MatchLine for a line of known length (at most kLineCopySize - 1 counts).
+bool MatchLineOfLength(const char* line, size_t length);
 constexpr int kIndexedWordSlots = 10;
 constexpr int kResultTokenBytes = 16;
 constexpr int kLeadingBlankLimit = 200;
@@ -136,16 +140,38 @@ void ReportProgress(int book) {
 
 // The scan reads on record after record: they are decoded ahead, on the
 // second core, up to the start of the book after the range's last.
+// Where the range's reading ends: the index record of the first book after
+// it that the Bible holds (-1: none). Every Find Next asks; it is looked up
+// once per Bible and range. (Were it stale, only the read-ahead's reach
+// would differ, not what is read.)
+struct RangeEnd {
+  std::string path;
+  int lastBook = 0;
+  int lastTextRecord = 0;
+  int record = -1;
+};
+RangeEnd rangeEnd;
+
+int RangeEndRecord(const TextDatabase* db, int lastBook) {
+  if (rangeEnd.lastBook != lastBook || rangeEnd.lastTextRecord != db->header.lastTextRecord ||
+      rangeEnd.path != db->path) {
+    rangeEnd = RangeEnd{db->path, lastBook, db->header.lastTextRecord, -1};
+    for (int book = lastBook + 1; book <= 84; ++book) {
+      int record = LookupChapterIndex(book, 1, nullptr);
+      if (record < 0) continue;
+      rangeEnd.record = record;
+      break;
+    }
+  }
+  return rangeEnd.record;
+}
+
 void StartReadingAhead(int lastBook) {
   const TextDatabase* db = openTextDb;
   if (!db || !db->loaded) return;
   int lastRecord = db->header.lastTextRecord;
-  for (int book = lastBook + 1; book <= 84; ++book) {
-    int record = LookupChapterIndex(book, 1, nullptr);
-    if (record < 0) continue;
-    if (record >= db->recordNumber && record < lastRecord) lastRecord = record;
-    break;
-  }
+  const int record = RangeEndRecord(db, lastBook);
+  if (record >= 0 && record >= db->recordNumber && record < lastRecord) lastRecord = record;
   StartRecordReadAhead(db->path, dbCompression, db->header, db->recordNumber + 1, lastRecord);
 }
 
@@ -226,7 +252,7 @@ bool FindNextSequential() {
       if (shown.book < first) continue;
       if (shown.book > last) break;
     }
-    if (!MatchLine(line)) continue;
+    if (!MatchLineOfLength(line, std::min<size_t>(static_cast<size_t>(n), kLineCopySize - 1))) continue;
     if (!verseTag) {
       VerseRef parsed = shown;
       ParseMarkerLine(parsed, line);
@@ -838,6 +864,12 @@ void PrepareSequentialSearch() {
 
 bool MatchLine(const char* line) {
   if (!line) line = "";
+  return MatchLineOfLength(line, strnlen(line, kLineCopySize - 1));
+}
+
+namespace {
+
+bool MatchLineOfLength(const char* line, size_t length) {
   const int mode = readerState.FindMode;
   // The line is matched as cut to the copy's size.
   char copy[kLineCopySize];
@@ -845,7 +877,6 @@ bool MatchLine(const char* line) {
   if (!removeGreekMarks && (mode == kFindExact || mode == kFindExactIgnoreCase)) {
     // Nothing changes but the case: matched in place, letter case folded as
     // the comparison goes.
-    const size_t length = strnlen(line, sizeof copy - 1);
     const char* text = mode == kFindExact ? readerState.FindText : workingCopy;
     match = ContainsText(line, length, PreparedNeedle(text, mode == kFindExactIgnoreCase));
   } else {
@@ -890,6 +921,8 @@ bool MatchLine(const char* line) {
   if (match) searchFound = 1;
   return match;
 }
+
+}  // namespace
 
 // ---- Find and Find Next ------------------------------------------------------
 
@@ -1034,7 +1067,7 @@ LineListOutcome ListLineResults() {
       ParseMarkerLine(parsed, line);
       if (parsed.book != 0) ref = parsed;
     }
-    if (!MatchLine(line)) {
+    if (!MatchLineOfLength(line, std::min<size_t>(static_cast<size_t>(n), kLineCopySize - 1))) {
       verseRead(ref, line);
       continue;
     }
@@ -1233,6 +1266,7 @@ const std::vector<std::string>& SearchResultLines() { return resultLines; }
 void ClearSearchResultLines() { resultLines.clear(); }
 
 void ResetSearchEngine() {
+  rangeEnd = RangeEnd{};
   searchFound = 0;
   searchRangeStarted = 0;
   workingCopy[0] = 0;
