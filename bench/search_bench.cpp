@@ -5,7 +5,9 @@
 // common and a rare word from the word-index KJV. The cold searches start with
 // nothing decoded, each record read from the file on the way, as the first
 // search after opening a Bible (and every vellicor-db search) runs;
-// reader_bench's BM_InflateAllRecords is their floor.
+// reader_bench's BM_InflateAllRecords is their floor. BM_SearchCommandCold
+// runs it as vellicor-db search does, composing the window's text once at the
+// end; a search without a hit shows what the hits cost.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_common.h"

@@ -46,6 +46,17 @@ char workingCopy[kWorkingCopyLength + 1];
 char searchWords[kMaxSearchWords][kSearchWordLength + 1];
 int searchWordCount = 0;
 bool removeGreekMarks = false;
+// For Ignore Punctuation and the word modes: the bytes a line must hold (in
+// either case where they are letters) to match, the rarest of each search
+// word (of the working copy in Ignore Punctuation), for the mode they were
+// prepared for. Matching only drops bytes and upper-cases letters, so a
+// line without them cannot match.
+struct LineGuides {
+  int mode = -1;
+  int count = 0;
+  unsigned char bytes[kMaxSearchWords] = {};
+};
+LineGuides lineGuides;
 // The range's first book as it was at the last Find: a search that ends
 // without a hit goes back there.
 int findFirstBook = 1;
@@ -796,6 +807,29 @@ bool ContainsText(const char* line, size_t length, const LineNeedle& needle) {
   return false;
 }
 
+// The byte of an upper-case text that is rarest in English text.
+unsigned char RarestByte(const char* text) {
+  unsigned char rarest = static_cast<unsigned char>(text[0]);
+  for (const char* p = text + 1; *p; ++p) {
+    if (Commonness(static_cast<unsigned char>(*p)) < Commonness(rarest)) rarest = static_cast<unsigned char>(*p);
+  }
+  return rarest;
+}
+
+// Whether line[0..length) holds every guide byte (All Words, Ignore
+// Punctuation) or any of them (Any Words), a letter in either case.
+bool LineHoldsGuides(const char* line, size_t length, int mode) {
+  const bool any = mode == kFindAnyWords;
+  for (int i = 0; i < lineGuides.count; ++i) {
+    const unsigned char c = lineGuides.bytes[i];
+    const bool held = std::memchr(line, c, length) != nullptr ||
+                      (c >= 'A' && c <= 'Z' && std::memchr(line, c + 32, length) != nullptr);
+    if (held && any) return true;
+    if (!held && !any) return false;
+  }
+  return !any;
+}
+
 }  // namespace
 
 // ---- Shared ------------------------------------------------------------------
@@ -860,6 +894,13 @@ void PrepareSequentialSearch() {
     default:
       break;
   }
+  lineGuides = LineGuides{};
+  lineGuides.mode = s.FindMode;
+  if (s.FindMode == kFindIgnorePunctuation && workingCopy[0]) {
+    lineGuides.bytes[lineGuides.count++] = RarestByte(workingCopy);
+  } else if (s.FindMode == kFindAllWords || s.FindMode == kFindAnyWords) {
+    for (int i = 0; i < searchWordCount; ++i) lineGuides.bytes[lineGuides.count++] = RarestByte(searchWords[i]);
+  }
 }
 
 bool MatchLine(const char* line) {
@@ -879,6 +920,8 @@ bool MatchLineOfLength(const char* line, size_t length) {
     // the comparison goes.
     const char* text = mode == kFindExact ? readerState.FindText : workingCopy;
     match = ContainsText(line, length, PreparedNeedle(text, mode == kFindExactIgnoreCase));
+  } else if (lineGuides.mode == mode && lineGuides.count > 0 && !LineHoldsGuides(line, length, mode)) {
+    match = false;
   } else {
     CopyTextMax(copy, line, sizeof copy - 1);
     if (removeGreekMarks) RemoveGreekMarks(copy);
@@ -1267,6 +1310,7 @@ void ClearSearchResultLines() { resultLines.clear(); }
 
 void ResetSearchEngine() {
   rangeEnd = RangeEnd{};
+  lineGuides = LineGuides{};
   searchFound = 0;
   searchRangeStarted = 0;
   workingCopy[0] = 0;

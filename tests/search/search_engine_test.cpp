@@ -391,10 +391,13 @@ TEST(SearchWords, CharacterClasses) {
   EXPECT_STREQ(text, " a b ");
 }
 
-// A line matches as the upper-cased line (a-z only) holding the upper-cased
-// text, the line cut to the engine's copy of 1203 characters: at every place
-// of lines long and short (both ends, across sixteen-byte blocks), for
-// letters and for the bytes next to them that only look alike in case.
+// A line matches as the line cut to the engine's copy of 1203 characters
+// holds the text: as it is (Exact Match); both upper-cased, a-z only (Ignore
+// Case); also without punctuation (Ignore Punctuation); and word by word, all
+// or any of them (All Words, Any Words). Checked at every place of lines long
+// and short (both ends, across sixteen-byte blocks), for letters, for the
+// bytes next to them that only look alike in case, and for words that
+// punctuation splits.
 TEST(SearchWords, MatchLineFindsTheTextAtEveryPlace) {
   ResetCore();
   auto upper = [](std::string t) {
@@ -403,19 +406,40 @@ TEST(SearchWords, MatchLineFindsTheTextAtEveryPlace) {
     }
     return t;
   };
+  auto bare = [&](std::string t) {
+    t = upper(t);
+    t.erase(std::remove_if(t.begin(), t.end(), IsSearchPunctuation), t.end());
+    return t;
+  };
+  auto wants = [&](int mode, const std::string& needle, const std::string& seen) {
+    if (mode == 0) return seen.find(needle) != std::string::npos;
+    if (mode == 1) return upper(seen).find(upper(needle)) != std::string::npos;
+    if (mode == 2) return bare(seen).find(bare(needle)) != std::string::npos;
+    std::vector<std::string> words;
+    for (size_t p = 0, end = 0; p < bare(needle).size(); p = end + 1) {
+      end = std::min(bare(needle).find(' ', p), bare(needle).size());
+      if (end > p) words.push_back(bare(needle).substr(p, end - p));
+    }
+    const bool all = mode == 3;
+    for (const std::string& w : words) {
+      const bool has = bare(seen).find(w) != std::string::npos;
+      if (has != all) return has;
+    }
+    return all;
+  };
   const std::string fill = "the quick brown fox jumps over lazy dogs; ";
   // Each text of a family is searched for, and put into the lines, as each.
   const std::vector<std::vector<std::string>> families = {
       {"love", "LoVe", "LOVE", "lovE"}, {"l", "L"}, {"ove"},           {"@x", "`X", "@X", "`x"},
       {"[a]", "{A}", "[A]", "{a}"},     {"caf\xE9", "CAF\xC9", "CAF\xE9"}, {"lovelove", "LOVElove"},
+      {"faith hope", "FAITH:", "ho,pe", "hope; and faith", "vex zeal"},
   };
   int checked = 0;
-  for (int mode : {0, 1}) {
+  for (int mode : {0, 1, 2, 3, 4}) {
     for (const auto& family : families) {
       for (const std::string& needle : family) {
         SetSearch(needle.c_str(), mode);
         PrepareSequentialSearch();
-        const std::string wanted = mode == 1 ? upper(needle) : needle;
         for (const std::string& put : family) {
           for (size_t length : {size_t(3), size_t(15), size_t(16), size_t(17), size_t(40), size_t(1203), size_t(1300)}) {
             for (size_t at = 0; at < length; at += at < 40 ? 1 : 97) {
@@ -423,9 +447,7 @@ TEST(SearchWords, MatchLineFindsTheTextAtEveryPlace) {
               while (line.size() < length) line += fill;
               line.resize(length);
               line.replace(at, std::min(put.size(), length - at), put.substr(0, length - at));
-              const std::string seen = line.substr(0, 1203);
-              const bool want = (mode == 1 ? upper(seen) : seen).find(wanted) != std::string::npos;
-              EXPECT_EQ(MatchLine(line.c_str()), want)
+              EXPECT_EQ(MatchLine(line.c_str()), wants(mode, needle, line.substr(0, 1203)))
                   << "mode " << mode << " '" << needle << "' in '" << put << "' at " << at << " of " << length;
               ++checked;
             }
