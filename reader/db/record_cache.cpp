@@ -162,7 +162,6 @@ class ReadAhead {
     return true;
   }
 
-
   const std::string path_;
   const FileStamp stamp_;
   const std::string file_;

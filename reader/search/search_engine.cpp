@@ -732,7 +732,8 @@ int Commonness(unsigned char c) {
   static constexpr char kLettersByUse[] = "ZQJXKVBPYGFWMUCLDRHSNIOATE";
   if (c == ' ') return 40;
   const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-  if (const char* p = std::strchr(kLettersByUse, upper); p && upper != 0) return 10 + static_cast<int>(p - kLettersByUse);
+  const char* p = upper != 0 ? std::strchr(kLettersByUse, upper) : nullptr;
+  if (p) return 10 + static_cast<int>(p - kLettersByUse);
   return 0;
 }
 

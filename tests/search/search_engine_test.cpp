@@ -434,6 +434,7 @@ TEST(SearchWords, MatchLineFindsTheTextAtEveryPlace) {
       {"[a]", "{A}", "[A]", "{a}"},     {"caf\xE9", "CAF\xC9", "CAF\xE9"}, {"lovelove", "LOVElove"},
       {"faith hope", "FAITH:", "ho,pe", "hope; and faith", "vex zeal"},
   };
+  const size_t kLengths[] = {3, 15, 16, 17, 40, 1203, 1300};
   int checked = 0;
   for (int mode : {0, 1, 2, 3, 4}) {
     for (const auto& family : families) {
@@ -441,7 +442,7 @@ TEST(SearchWords, MatchLineFindsTheTextAtEveryPlace) {
         SetSearch(needle.c_str(), mode);
         PrepareSequentialSearch();
         for (const std::string& put : family) {
-          for (size_t length : {size_t(3), size_t(15), size_t(16), size_t(17), size_t(40), size_t(1203), size_t(1300)}) {
+          for (size_t length : kLengths) {
             for (size_t at = 0; at < length; at += at < 40 ? 1 : 97) {
               std::string line;
               while (line.size() < length) line += fill;
