@@ -96,6 +96,10 @@ std::wstring CReaderView::SecondBibleShown() const {
   return Cp1252ToWide(SecondBibleName());
 }
 
+bool CReaderView::SecondPaneActive() const {
+  return m_activePane == 1 && SecondBibleOpen() && (m_secondOn || (m_drawnShown && DrawnDisplay.twoPanes));
+}
+
 bool CReaderView::PanesSideBySide() const {
   CRect r = GetClientRect();
   return r.Width() > r.Height();
