@@ -92,6 +92,15 @@ void CLexiconWindow::LexCreate(CWnd* parent, bool narrowView) {
   m_entry.SetWindowText(Cp1252ToWide(kPrompt));
 }
 
+void CLexiconWindow::LexSetParent(CWnd* parent) {
+  if (!m_created || !parent || !parent->IsWindow() || parent == m_parent) return;
+  m_parent = parent;
+  m_parse.SetParent(parent);
+  m_entry.SetParent(parent);
+  Place(m_top);
+  LexShow();
+}
+
 void CLexiconWindow::LexShow() {
   if (!m_created) {
     m_shown = false;
@@ -135,7 +144,7 @@ int CLexiconWindow::LexTap(int source, int x, int y, int* selectionStart, int* s
   if (selectionEnd) *selectionEnd = -1;
   if (!m_shown) return 0;
   if (std::strlen(readerState.ChapterText) < 5) return 0;
-  if (!tapped && std::abs(y - m_top) <= kDragZone) {
+  if ((!tapped || tapped == m_parent) && std::abs(y - m_top) <= kDragZone) {
     m_dragging = true;
     m_dragStartY = y;
     return 0;

@@ -46,6 +46,10 @@ class CLexiconWindow {
   // Creates the panel once, in parent (the view's text control); later calls
   // do nothing. narrowView: the view is at most 400 pixels wide.
   void LexCreate(CWnd* parent, bool narrowView);
+  // Moves the panel into another text control (the pane last tapped), at
+  // the same top, fitted to it.
+  void LexSetParent(CWnd* parent);
+  CWnd* Parent() const { return m_parent; }
   // Shows or hides the two windows by mode and the user's switch.
   void LexShow();
   void LexSetMode(int documentId);

@@ -405,12 +405,15 @@ int CReaderView::TapText(CPoint point, int* selStart, int* selEnd, int pane) {
   if (pane == 1 && m_secondOn && SecondBibleOpen()) {
     // A tap on the second pane works in the second Bible: its tags, its
     // companions; the lexicon panel shows what they say.
+    // The panel shows in the pane tapped.
     m_activePane = 1;
+    m_lexicon.LexSetParent(&m_secondControl);
     ReadingContextScope scope(SecondBibleContext());
     readerState.HeaderLength = m_secondHeaderLength;
     m_lexicon.LexSetMode(documentId);
     return m_lexicon.LexTap(1, point.x, point.y, selStart, selEnd, &m_secondControl);
   }
+  m_lexicon.LexSetParent(&m_textControl);
   if (m_activePane != 0) {
     m_activePane = 0;
     m_lexicon.LexSetMode(documentId);
@@ -420,9 +423,17 @@ int CReaderView::TapText(CPoint point, int* selStart, int* selEnd, int pane) {
 
 void CReaderView::TapInPanel(CPoint point) {
   readerState.HighlightFind = 0;
-  // A number tapped inside the entry shows its entry; the text keeps no
-  // selection of its own.
-  if (m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr)) m_textControl.SetSel(-1, -1);
+  // A number tapped inside the entry shows its entry (from the dictionary of
+  // the pane's Bible); the text keeps no selection of its own.
+  const bool second = m_lexicon.Parent() == &m_secondControl && SecondPaneActive();
+  int found = 0;
+  if (second) {
+    ReadingContextScope scope(SecondBibleContext());
+    found = m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr);
+  } else {
+    found = m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr);
+  }
+  if (found) (second ? m_secondControl : m_textControl).SetSel(-1, -1);
   SetTimer(1, 50);  // keys go to the view again, not to the panel
 }
 
@@ -458,7 +469,7 @@ void CReaderView::OnLButtonUp(CPoint point) {
     }
     return;
   }
-  CRect control = m_textControl.GetWindowRect();
+  CRect control = (m_lexicon.Parent() == &m_secondControl ? m_secondControl : m_textControl).GetWindowRect();
   m_lexicon.LexEndDrag(point.y - control.top);
 }
 

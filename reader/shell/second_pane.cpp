@@ -54,6 +54,7 @@ void CReaderView::SetSecondPane(bool on) {
   if (!on) m_activePane = 0;
   WriteProfileInt("Settings", "SecondPane", on ? 1 : 0);
   if (!on) {
+    m_lexicon.LexSetParent(&m_textControl);
     m_secondControl.ShowWindow(SW_HIDE);
     m_secondControl.SetWindowText(L"");
   }

@@ -553,3 +553,51 @@ TEST_F(LexiconTest, ATapInTheSecondPaneShowsTheSecondBiblesEntry) {
   EXPECT_NE(std::string(currentDbName).find("RvBible"), std::string::npos);
   EXPECT_EQ(std::string(readerState.ChapterText).rfind("16 Verse 43.3.16", 0), 0u);
 }
+
+// The panel shows in the pane whose word was tapped, in each layout: beside
+// the text on a wide desktop window, under it on a tall one and on the
+// handheld's screen; a tap in the first pane brings it back there.
+TEST_F(LexiconTest, ThePanelShowsInThePaneTapped) {
+  struct Layout {
+    const char* name;
+    int width, height;  // 0: the handheld's screen
+  };
+  const Layout kLayouts[] = {{"side by side", 1200, 700}, {"stacked", 700, 1000}, {"handheld", 0, 0}};
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    TearDown();
+    SetUp();
+    AddKjvLex();
+    AddKjvLex("KjvStrongs.pdb");
+    SetSetting("SecondPane", 1);
+    SetSetting("SecondBible", "KjvStrongs");
+    SetSetting("ShowLexWindow", 1);
+    SetSetting("BibleName", "KjvLex");
+    SetPlace(43, 3, 16);
+    ASSERT_TRUE(layout.width ? StartInWindow(layout.width, layout.height) : Start());
+    CEdit& second = View().SecondControl();
+    ASSERT_TRUE(second.IsWindowVisible());
+    const std::wstring text = second.GetWindowText();
+    const size_t god = text.find(L"God");
+    ASSERT_NE(god, std::wstring::npos);
+    CPoint point;
+    ASSERT_TRUE(PointOfChar(second, static_cast<int>(god), &point));
+    Tap(second, point);
+    CLexiconWindow& lex = View().Lexicon();
+    ASSERT_TRUE(lex.Shown());
+    EXPECT_EQ(lex.EntryEdit().GetParent(), &second);
+    EXPECT_TRUE(lex.EntryEdit().IsWindowVisible());
+    const CRect panel = lex.EntryEdit().GetWindowRect(), pane = second.GetClientRect();
+    EXPECT_GE(panel.top, 0);
+    EXPECT_LE(panel.bottom, pane.bottom);
+    EXPECT_LE(panel.right, pane.right);
+    EXPECT_GT(panel.Height(), 10);
+    EXPECT_NE(lex.EntryEdit().GetWindowText().find(L"theos: a deity"), std::wstring::npos);
+    EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("lexicon_second_pane_" + std::to_string(layout.width) + ".png")));
+
+    ASSERT_TRUE(TapWord("God"));
+    EXPECT_EQ(View().ActivePane(), 0);
+    EXPECT_EQ(lex.EntryEdit().GetParent(), &View().TextControl());
+    EXPECT_TRUE(lex.EntryEdit().IsWindowVisible());
+  }
+}
