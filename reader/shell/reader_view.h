@@ -194,6 +194,10 @@ class CReaderView : public CFontEditView {
   void LoadSecondPaneSettings();
   std::wstring PaneTextWithReference(CEdit& control, int header, const std::wstring& bible);
   std::wstring BuildDrawnTitle();
+  // A tap on the drawn page: the word drawn there, in the pane it stands in;
+  // 1 when the lexicon took it.
+  int TapDrawnPage(CPoint point);
+  void PlacePanelOnDrawnPage();
 
   CMainFrame* m_frame = nullptr;
   CReaderTextControl m_textControl{this};
