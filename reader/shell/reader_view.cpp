@@ -407,8 +407,7 @@ int CReaderView::TapText(CPoint point, int* selStart, int* selEnd, int pane) {
   readerState.HighlightFind = 0;
   if (pane == 1 && m_secondOn && SecondBibleOpen()) {
     // A tap on the second pane works in the second Bible: its tags, its
-    // companions; the lexicon panel shows what they say.
-    // The panel shows in the pane tapped.
+    // companions; the lexicon panel shows what they say, in that pane.
     m_activePane = 1;
     m_lexicon.LexSetParent(&m_secondControl);
     ReadingContextScope scope(SecondBibleContext());
@@ -428,7 +427,8 @@ void CReaderView::TapInPanel(CPoint point) {
   readerState.HighlightFind = 0;
   // A number tapped inside the entry shows its entry (from the dictionary of
   // the pane's Bible); the text keeps no selection of its own.
-  const bool second = m_lexicon.Parent() == &m_secondControl && SecondPaneActive();
+  // The panel stands in the pane worked in (the text's or the drawn page's).
+  const bool second = SecondPaneActive();
   int found = 0;
   if (second) {
     ReadingContextScope scope(SecondBibleContext());
