@@ -103,7 +103,12 @@ void CLexiconWindow::LexSetParent(CWnd* parent, const CRect& area) {
     m_parse.SetParent(parent);
     m_entry.SetParent(parent);
   }
-  Place(m_top);
+  // In a pane of another height the panel's top may leave it a sliver, or
+  // hide the pane's text: outside the pane's middle third it goes halfway.
+  const CRect r = m_area.Width() > 0 && m_area.Height() > 0 ? m_area : parent->GetClientRect();
+  int top = m_top;
+  if (top < r.top + r.Height() / 3 || top > r.bottom - r.Height() / 3) top = r.top + r.Height() / 2;
+  Place(top);
   LexShow();
 }
 
