@@ -230,6 +230,16 @@ void CWnd::RemoveChild(CWnd* child) {
   m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
 }
 
+void CWnd::SetParent(CWnd* parent) {
+  if (!m_widget || !parent || !parent->m_widget || parent == m_parent) return;
+  const bool hidden = m_widget->isHidden();
+  const QRect place = m_widget->geometry();
+  m_widget->setParent(parent->m_widget);
+  m_widget->setGeometry(place);
+  if (!hidden) m_widget->show();
+  parent->AddChild(this);
+}
+
 CWnd* CWnd::FromWidget(QWidget* widget) {
   for (QWidget* w = widget; w; w = w->parentWidget()) {
     QVariant v = w->property(kWndProperty);

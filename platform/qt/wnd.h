@@ -56,6 +56,9 @@ class CWnd {
   // The child (at any depth) with this id, or nullptr.
   CWnd* GetDlgItem(unsigned id) const;
   CWnd* GetParent() const { return m_parent; }
+  // Moves the window into another parent, at the same place in its client
+  // area, shown or hidden as it was.
+  void SetParent(CWnd* parent);
   // Child windows in the order they were made.
   const std::vector<CWnd*>& GetChildren() const { return m_children; }
 

@@ -109,3 +109,9 @@ ReadingContextScope::~ReadingContextScope() {
   SetBeepHook(m_saved->beepHook);
   Links() = m_saved->links;
 }
+
+void ReadingContextScope::LetMessagesThrough() {
+  if (!m_saved) return;
+  SetMessageBoxHook(m_saved->boxHook);
+  SetBeepHook(m_saved->beepHook);
+}

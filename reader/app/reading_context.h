@@ -92,6 +92,10 @@ class ReadingContextScope {
   ~ReadingContextScope();
   ReadingContextScope(const ReadingContextScope&) = delete;
   ReadingContextScope& operator=(const ReadingContextScope&) = delete;
+  // From here on the core's message boxes and beeps reach the user again (a
+  // search in this Bible says what it did not find); the windows still hear
+  // nothing.
+  void LetMessagesThrough();
 
  private:
   struct Saved;

@@ -274,6 +274,23 @@ void ReadSecondPane() {
   second.documentId = documentId;
 }
 
+void PlaceSecondWindowAtPane() {
+  SecondBible& second = Second();
+  if (!second.open) return;
+  if (second.showsAligned) {
+    std::memcpy(&verseWindow, &second.ownWindow, sizeof verseWindow);
+    second.showsAligned = false;
+  }
+  if (second.first.book == 0) return;
+  readerState.ShownBook = second.first.book;
+  readerState.ShownChapter = second.first.chapter;
+  readerState.ShownVerse = second.first.verse;
+  if (SlotHoldsVerse(verseWindow.slots[0]) && SlotReference(verseWindow.slots[0]) == second.first) return;
+  SetTarget(second.first);
+  showNotFound = false;
+  GoToTarget();
+}
+
 void ResetSecondBible() {
   SecondBible& second = Second();
   {

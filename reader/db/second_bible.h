@@ -34,6 +34,11 @@ int SecondBibleDocumentId();
 // ReadingContextScope while the tap is looked up).
 ReadingContext& SecondBibleContext();
 
+// For a search in the second Bible, with its ReadingContextScope in place:
+// its own window (not the pane's aligned copy) at the pane's first verse,
+// where a search reads on from.
+void PlaceSecondWindowAtPane();
+
 // The line a verse the second Bible lacks shows.
 std::string NotInBibleLine(const std::string& name);
 

@@ -67,6 +67,7 @@ CNavigatorFind::CNavigatorFind() : CNavigatorPg(&kFindTemplate) {
   ModeIndex = std::clamp(GetProfileInt("Settings", "SrchM", 0), 0, 4);
   ListBase = FromBook;
   ListLast = ToBook;
+  WordIndexSearch = biblePrefixed;
 }
 
 int CNavigatorFind::FindModeForIndex(int modeIndex) {
@@ -79,8 +80,11 @@ int CNavigatorFind::FindModeForIndex(int modeIndex) {
 
 bool CNavigatorFind::OnInitDialog() {
   CNavigatorPg::OnInitDialog();
-  if (biblePrefixed) {
+  if (WordIndexSearch) {
     if (CWnd* list = GetDlgItem(IDC_FIND_LIST)) list->ShowWindow(SW_HIDE);
+  }
+  if (!SearchedBible.empty()) {
+    if (CWnd* caption = GetDlgItem(IDC_CAPTION)) caption->SetWindowText(L"Find Words in " + SearchedBible);
   }
   FillBookLists();
   UpdateData(false);

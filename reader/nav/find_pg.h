@@ -65,6 +65,11 @@ class CNavigatorFind : public CNavigatorPg {
   int ListLast;
   // The sheet was closed with the page's "List" button.
   bool ListChosen = false;
+  // The Bible searched (the open one unless the view says otherwise before
+  // the sheet runs): a word-index Bible lists its hits on the results sheet,
+  // so the page hides its List button; a name here is shown in the caption.
+  bool WordIndexSearch;
+  std::wstring SearchedBible;
 
  private:
   void FillBookLists();

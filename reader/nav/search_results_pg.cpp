@@ -55,19 +55,39 @@ bool CFindResults::Fill() {
   ClearSearchResultLines();
   BeginWait();
   int ok = 0;
-  if (openTextDb && !WordIndexBibleOpen()) {
-    // A line-format Bible is listed by the sequential engine.
-    const LineListOutcome outcome = ListLineResults();
-    if (outcome == LineListOutcome::Reference) {
-      // A reference is a place to go, not words to list.
-      EndWait();
-      GoToTarget();
-      PostCommand(IDC_RESULTS_GO);
-      return true;
+  bool reference = false;
+  VerseRef target;
+  int32_t hasBook = 0, hasChapter = 0, hasVerse = 0;
+  auto list = [&] {
+    if (openTextDb && !WordIndexBibleOpen()) {
+      // A line-format Bible is listed by the sequential engine.
+      const LineListOutcome outcome = ListLineResults();
+      ok = outcome == LineListOutcome::Listed;
+      reference = outcome == LineListOutcome::Reference;
+      target = VerseRef(readerState.CurrBook, readerState.CurrChapter, readerState.CurrVerse);
+      hasBook = readerState.refHasBook;
+      hasChapter = readerState.refHasChapter;
+      hasVerse = readerState.refHasVerse;
+    } else {
+      ok = SearchDbRun(currentDbName, SearchDbAction::ListResults, nullptr, nullptr, 0);
     }
-    ok = outcome == LineListOutcome::Listed;
-  } else {
-    ok = SearchDbRun(currentDbName, SearchDbAction::ListResults, nullptr, nullptr, 0);
+    m_resultCount = searchResultCount;
+  };
+  if (InSearchedBible) InSearchedBible(list);
+  else list();
+  if (reference) {
+    // A reference is a place to go, not words to list: the open Bible goes
+    // there.
+    EndWait();
+    readerState.CurrBook = target.book;
+    readerState.CurrChapter = target.chapter;
+    readerState.CurrVerse = target.verse;
+    readerState.refHasBook = hasBook;
+    readerState.refHasChapter = hasChapter;
+    readerState.refHasVerse = hasVerse;
+    GoToTarget();
+    PostCommand(IDC_RESULTS_GO);
+    return true;
   }
   EndWait();
   if (!ok) {
@@ -77,7 +97,7 @@ bool CFindResults::Fill() {
   }
   for (const std::string& line : SearchResultLines()) m_list->AddString(Cp1252ToWide(line));
   wchar_t title[40];
-  std::swprintf(title, sizeof title / sizeof title[0], L"Found %d", searchResultCount);
+  std::swprintf(title, sizeof title / sizeof title[0], L"Found %d", m_resultCount);
   SetWindowText(title);
   return true;
 }
@@ -99,7 +119,7 @@ void CFindResults::GoToSelected() {
   if (!m_list) return;
   const int count = m_list->GetCount();
   const int selected = m_list->GetCurSel();
-  for (int i = 0; i < searchResultCount && i < count; ++i) {
+  for (int i = 0; i < m_resultCount && i < count; ++i) {
     if (i == selected && !m_list->GetText(i).empty()) {
       GoToResultLine(m_list->GetText(i));
       break;

@@ -5,6 +5,7 @@
 // listed by word id, a line-format Bible by the sequential engine.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "reader/nav/property_sheet.h"
@@ -43,6 +44,11 @@ class CFindResults : public CCaptionedPropertyPg {
 
   CListBox* m_list = nullptr;
   std::string m_findText;  // the search text when the page was made
+  int m_resultCount = 0;   // the hits of the last listing
+  // Runs the listing with the searched Bible's reading state in place (the
+  // view sets it when the second pane's Bible is searched); unset: the open
+  // Bible.
+  std::function<void(const std::function<void()>&)> InSearchedBible;
 };
 
 class CSearchListBox : public CPropertySheetEx {

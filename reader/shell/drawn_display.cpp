@@ -66,7 +66,7 @@ bool CTextDrawer::PlaceWord(CDC& dc, const char* word, int length) {
   }
   if (penY > lastLineTop) return false;  // the page is full
   dc.TextOut(penX, penY, wide);
-  placedWords.push_back({penX, penY, wide});
+  placedWords.push_back({penX, penY, wide, wordOffset, wordWidth, std::max(wordHeight, 1)});
   if (rightToLeft) penX -= wordGap;
   else penX += wordGap + wordWidth;
   return true;
@@ -99,6 +99,7 @@ bool CTextDrawer::DrawWords(CWnd* window, const char* text) {
   bool ok = true;
   for (const char* p = text; *p && ok; ++p) {
     char c = *p;
+    if (n == 0) wordOffset = static_cast<int>(p - text);
     if (c == ' ' || c == '\n' || c == '\r') {
       if (c == '\n' && readerState.Format == 0) NewLine();
       if (c == ' ') word[n++] = ' ';
@@ -111,6 +112,7 @@ bool CTextDrawer::DrawWords(CWnd* window, const char* text) {
     if (n >= kWordBuffer - 2) {
       ok = PlaceWord(dc, word, n);
       n = 0;
+      wordOffset = static_cast<int>(p - text);
       if (!ok) break;
     }
     word[n++] = c;
@@ -135,7 +137,11 @@ void CDrawnDisplay::DrawRegion(int index, int position, int count, const char* t
   region.window = window;
   region.text = text ? text : "";
   SetBox(region.left, region.top, region.width, region.height);
-  if (!region.text.empty()) DrawWords(window, region.text.c_str());
+  region.words.clear();
+  if (!region.text.empty()) {
+    DrawWords(window, region.text.c_str());
+    region.words = placedWords;
+  }
 }
 
 // The two panes: the halves as the M key's switch divides them, or the
@@ -179,9 +185,27 @@ void CDrawnDisplay::DrawChapter(CWnd* window) {
     region.text = pane == 0 ? readerState.ChapterText : SecondPaneText();
     rightToLeft = pane == 0 ? ScriptKind() == 4 : SecondPaneScriptKind() == 4;
     SetBox(region.left, region.top, region.width, region.height);
-    if (!region.text.empty()) DrawWords(window, region.text.c_str());
+    region.words.clear();
+    if (!region.text.empty()) {
+      DrawWords(window, region.text.c_str());
+      region.words = placedWords;
+    }
   }
   rightToLeft = ScriptKind() == 4;
+}
+
+bool CDrawnDisplay::WordAt(int x, int y, int* region, int* offset) const {
+  for (int i = 0; i < 3; ++i) {
+    if (!regions[i].enabled) continue;
+    for (const PlacedWord& w : regions[i].words) {
+      if (x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height) {
+        *region = i;
+        *offset = w.offset;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void CDrawnDisplay::Reset() {

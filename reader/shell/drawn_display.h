@@ -15,6 +15,8 @@
 struct PlacedWord {
   int x, y;
   std::wstring text;  // as drawn (reversed when right to left)
+  int offset = 0;     // where the word starts in the text drawn
+  int width = 0, height = 0;
 };
 
 class CTextDrawer {
@@ -34,6 +36,7 @@ class CTextDrawer {
   int extraLineGap = 0;
   int wordWidth = 0, wordHeight = 0, wordLength = 0;
   int wordGap = 0;
+  int wordOffset = 0;  // where the word being placed starts in the text
   std::vector<PlacedWord> placedWords;  // what the last DrawWords painted
 
  private:
@@ -47,6 +50,7 @@ struct DrawnRegion {
   int left = 0, top = 0, width = 0, height = 0;
   bool enabled = false;
   std::string text;
+  std::vector<PlacedWord> words;  // where each word of text was drawn
 };
 
 class CDrawnDisplay : public CTextDrawer {
@@ -55,6 +59,9 @@ class CDrawnDisplay : public CTextDrawer {
   // Nothing happens until SetDrawRect has been called.
   void DrawChapter(CWnd* window);
   void Reset();
+  // The region (0 the page, 1 and 2 the panes) and the offset in its text of
+  // the word drawn at (x, y); false when no word is drawn there.
+  bool WordAt(int x, int y, int* region, int* offset) const;
 
   CRect rect;
   bool hasRect = false;

@@ -92,6 +92,42 @@ void CLexiconWindow::LexCreate(CWnd* parent, bool narrowView) {
   m_entry.SetWindowText(Cp1252ToWide(kPrompt));
 }
 
+void CLexiconWindow::LexSetParent(CWnd* parent, const CRect& area) {
+  if (!m_created || !parent || !parent->IsWindow()) return;
+  const bool sameArea = area.left == m_area.left && area.top == m_area.top && area.right == m_area.right &&
+                        area.bottom == m_area.bottom;
+  if (parent == m_parent && sameArea) return;
+  m_area = area;
+  if (parent != m_parent) {
+    m_parent = parent;
+    m_parse.SetParent(parent);
+    m_entry.SetParent(parent);
+  }
+  // In a pane of another height the panel's top may leave it a sliver, or
+  // hide the pane's text: outside the pane's middle third it goes halfway.
+  const CRect r = m_area.Width() > 0 && m_area.Height() > 0 ? m_area : parent->GetClientRect();
+  int top = m_top;
+  if (top < r.top + r.Height() / 3 || top > r.bottom - r.Height() / 3) top = r.top + r.Height() / 2;
+  Place(top);
+  LexShow();
+}
+
+int CLexiconWindow::LexTapAt(int position, int* selectionStart, int* selectionEnd) {
+  m_dragging = false;
+  lexiconState.selectionStart = lexiconState.selectionEnd = -1;
+  lexiconState.currentTag = -1;
+  if (selectionStart) *selectionStart = -1;
+  if (selectionEnd) *selectionEnd = -1;
+  if (!m_shown) return 0;
+  if (std::strlen(readerState.ChapterText) < 5) return 0;
+  if (position < 0 || position >= 32001 || !TappedSlotAt(position)) return 0;
+  if (lexiconState.dictionaryBrowse) ShowDictionaryEntry();
+  else FindTaggedWord(1, position);
+  if (selectionStart) *selectionStart = lexiconState.selectionStart;
+  if (selectionEnd) *selectionEnd = lexiconState.selectionEnd;
+  return 1;
+}
+
 void CLexiconWindow::LexShow() {
   if (!m_created) {
     m_shown = false;
@@ -135,7 +171,7 @@ int CLexiconWindow::LexTap(int source, int x, int y, int* selectionStart, int* s
   if (selectionEnd) *selectionEnd = -1;
   if (!m_shown) return 0;
   if (std::strlen(readerState.ChapterText) < 5) return 0;
-  if (!tapped && std::abs(y - m_top) <= kDragZone) {
+  if ((!tapped || tapped == m_parent) && std::abs(y - m_top) <= kDragZone) {
     m_dragging = true;
     m_dragStartY = y;
     return 0;
@@ -276,16 +312,17 @@ void CLexiconWindow::PaintParsePanel(CDC& dc) {
 void CLexiconWindow::Place(int top) {
   if (!m_created || !m_parent) return;
   CRect r = m_parent->GetClientRect();
+  if (m_area.Width() > 0 && m_area.Height() > 0) r = m_area;
   top = std::min(top, r.bottom - kLeastHeight);
-  top = std::max(top, kLeastTop);
+  top = std::max(top, r.top + kLeastTop);
   m_top = top;
   TopOfSplitWindow = top;
   // As wide as when it was made: a panel one pixel wider than its parent
   // would lose its right edge.
   int width = std::max(0, r.right - r.left - 3);
-  int height = std::max(0, r.bottom - top - r.top);
-  m_parse.MoveWindow(0, top, width, height, true);
-  m_entry.MoveWindow(0, top, width, height, true);
+  int height = std::max(0, r.bottom - top);
+  m_parse.MoveWindow(r.left, top, width, height, true);
+  m_entry.MoveWindow(r.left, top, width, height, true);
 }
 
 void CLexiconWindow::LexEndDrag(int y) {

@@ -46,6 +46,12 @@ class CLexiconWindow {
   // Creates the panel once, in parent (the view's text control); later calls
   // do nothing. narrowView: the view is at most 400 pixels wide.
   void LexCreate(CWnd* parent, bool narrowView);
+  // Moves the panel into another text control (the pane last tapped), at
+  // the same top, fitted to it; area (in the parent's client coordinates,
+  // empty for the whole client area): the part of the parent it keeps to
+  // (the drawn page's pane).
+  void LexSetParent(CWnd* parent, const CRect& area = CRect());
+  CWnd* Parent() const { return m_parent; }
   // Shows or hides the two windows by mode and the user's switch.
   void LexShow();
   void LexSetMode(int documentId);
@@ -57,6 +63,9 @@ class CLexiconWindow {
   // tapped: the text control tapped when it is not the parent (the second
   // pane's).
   int LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd, CEdit* tapped = nullptr);
+  // A tap on the text at a known offset of ChapterText (the drawn page knows
+  // where it drew each word); returns as LexTap.
+  int LexTapAt(int position, int* selectionStart, int* selectionEnd);
   // Ends a drag of the top edge at y (text control coordinates).
   void LexEndDrag(int y);
   // The parent changed its size: the panel keeps its top and fills the rest.
@@ -88,6 +97,7 @@ class CLexiconWindow {
   CLexParsePanel m_parse;
   CLexEntryEdit m_entry;
   CWnd* m_parent = nullptr;
+  CRect m_area;  // the part of the parent kept to; empty: all of it
   CFont m_boldFont;
   bool m_created = false;
   bool m_shown = false;

@@ -11,6 +11,7 @@
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
 #include "reader/db/discovery.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/verse_window.h"
 #include "reader/nav/navigator_sheet.h"
 #include "reader/res/resource_ids.h"
@@ -30,6 +31,12 @@ void SetTarget(int book, int chapter, int verse) {
 
 void CReaderView::OpenNavigator(int page) {
   CNavigator navigator(this, page);
+  if (SecondPaneActive()) {
+    // The find page searches the second pane's Bible.
+    ReadingContextScope scope(SecondBibleContext());
+    navigator.m_find.WordIndexSearch = biblePrefixed;
+    navigator.m_find.SearchedBible = Cp1252ToWide(SecondBibleName());
+  }
   RunNavigator(navigator);
 }
 
@@ -117,7 +124,7 @@ void CReaderView::RunNavigator(CNavigator& navigator) {
       }
       // A word-index Bible lists every hit on the results sheet; any other
       // lists them when the page's list button closed the sheet.
-      if (biblePrefixed || page.ListChosen) {
+      if (page.WordIndexSearch || page.ListChosen) {
         m_frame->PostCommand(ID_SEARCH_RESULTS);
         return;
       }

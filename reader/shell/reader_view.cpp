@@ -86,7 +86,7 @@ bool CReaderView::CreateView(CMainFrame* frame, const CRect& rect, unsigned id) 
   links.giveLexiconDocumentId = [this](int id) { m_lexicon.LexSetMode(id); };
   m_lexicon.childTapped = [this](CPoint point) { TapInPanel(point); };
   m_lexicon.withTappedText = [this](const std::function<void()>& paint) {
-    if (m_activePane == 1 && m_secondOn && SecondBibleOpen()) {
+    if (SecondPaneActive()) {
       ReadingContextScope scope(SecondBibleContext());
       paint();
     } else {
@@ -256,6 +256,8 @@ int CReaderView::RefreshChapter() {
     m_drawnShown = false;
     DiscardBackBuffer();
     m_textControl.ShowWindow(SW_SHOW);
+    // The panel goes back into the pane worked in.
+    m_lexicon.LexSetParent(m_activePane == 1 && m_secondOn ? static_cast<CWnd*>(&m_secondControl) : &m_textControl);
     LayoutTextControl();
   }
   if (readerState.InSearchFind) {
@@ -388,6 +390,7 @@ int CReaderView::RefreshDrawnPath() {
   DrawnDisplay.sideBySide = m_secondOn && PanesSideBySide();
   DrawnDisplay.share = m_dividerShare;
   DrawnDisplay.DrawChapter(this);
+  if (m_lexicon.Parent() == this) PlacePanelOnDrawnPage();
   redrawRequested = true;
   SaveReadingSettings(AfxGetApp());
   return 0;
@@ -404,13 +407,15 @@ int CReaderView::TapText(CPoint point, int* selStart, int* selEnd, int pane) {
   readerState.HighlightFind = 0;
   if (pane == 1 && m_secondOn && SecondBibleOpen()) {
     // A tap on the second pane works in the second Bible: its tags, its
-    // companions; the lexicon panel shows what they say.
+    // companions; the lexicon panel shows what they say, in that pane.
     m_activePane = 1;
+    m_lexicon.LexSetParent(&m_secondControl);
     ReadingContextScope scope(SecondBibleContext());
     readerState.HeaderLength = m_secondHeaderLength;
     m_lexicon.LexSetMode(documentId);
     return m_lexicon.LexTap(1, point.x, point.y, selStart, selEnd, &m_secondControl);
   }
+  m_lexicon.LexSetParent(&m_textControl);
   if (m_activePane != 0) {
     m_activePane = 0;
     m_lexicon.LexSetMode(documentId);
@@ -420,15 +425,58 @@ int CReaderView::TapText(CPoint point, int* selStart, int* selEnd, int pane) {
 
 void CReaderView::TapInPanel(CPoint point) {
   readerState.HighlightFind = 0;
-  // A number tapped inside the entry shows its entry; the text keeps no
-  // selection of its own.
-  if (m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr)) m_textControl.SetSel(-1, -1);
+  // A number tapped inside the entry shows its entry (from the dictionary of
+  // the pane's Bible); the text keeps no selection of its own.
+  // The panel stands in the pane worked in (the text's or the drawn page's).
+  const bool second = SecondPaneActive();
+  int found = 0;
+  if (second) {
+    ReadingContextScope scope(SecondBibleContext());
+    found = m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr);
+  } else {
+    found = m_lexicon.LexTap(2, point.x, point.y, nullptr, nullptr);
+  }
+  if (found) (second ? m_secondControl : m_textControl).SetSel(-1, -1);
   SetTimer(1, 50);  // keys go to the view again, not to the panel
+}
+
+void CReaderView::PlacePanelOnDrawnPage() {
+  // Over the drawn page the panel keeps to the pane whose word was tapped.
+  const int index = DrawnDisplay.regions[0].enabled ? 0 : SecondPaneActive() ? 2 : 1;
+  const DrawnRegion& region = DrawnDisplay.regions[index];
+  CRect area;
+  if (index != 0) area = CRect(region.left, region.top, region.left + region.width, region.top + region.height);
+  m_lexicon.LexSetParent(this, area);
+}
+
+int CReaderView::TapDrawnPage(CPoint point) {
+  int region = -1, offset = -1;
+  if (!DrawnDisplay.WordAt(point.x, point.y, &region, &offset)) return 0;
+  readerState.HighlightFind = 0;
+  if (region == 2 && SecondBibleOpen()) {
+    // The lower (or right) pane: a word of the second Bible.
+    m_activePane = 1;
+    PlacePanelOnDrawnPage();
+    ReadingContextScope scope(SecondBibleContext());
+    m_lexicon.LexSetMode(documentId);
+    return m_lexicon.LexTapAt(offset, nullptr, nullptr);
+  }
+  if (m_activePane != 0) {
+    m_activePane = 0;
+    m_lexicon.LexSetMode(documentId);
+  }
+  PlacePanelOnDrawnPage();
+  return m_lexicon.LexTapAt(offset, nullptr, nullptr);
 }
 
 void CReaderView::OnLButtonDown(CPoint point) {
   if (DividerRect().PtInRect(point)) {
     m_draggingDivider = true;
+    return;
+  }
+  if (m_drawnShown) {
+    // The drawn page knows where each word stands.
+    if (TapDrawnPage(point)) SetTimer(1, 50);
     return;
   }
   // A tap beside the text (the margins, or anywhere while the page is drawn)
@@ -458,8 +506,9 @@ void CReaderView::OnLButtonUp(CPoint point) {
     }
     return;
   }
-  CRect control = m_textControl.GetWindowRect();
-  m_lexicon.LexEndDrag(point.y - control.top);
+  CWnd* holder = m_lexicon.Parent();
+  const int top = holder == this ? 0 : (holder == &m_secondControl ? m_secondControl : m_textControl).GetWindowRect().top;
+  m_lexicon.LexEndDrag(point.y - top);
 }
 
 void CReaderTextControl::OnLButtonDown(CPoint point) {

@@ -142,6 +142,9 @@ class CReaderView : public CFontEditView {
   CEdit& SecondControl() { return m_secondControl; }
   // The pane the user works in: 0 the first, 1 the second (after a click in it).
   int ActivePane() const { return m_activePane; }
+  // The second pane (or the drawn page's lower pane) is the one worked in:
+  // taps, the lexicon, copy and Find act on the second Bible.
+  bool SecondPaneActive() const;
   CEdit& ActiveControl() { return m_activePane == 1 && m_secondOn ? m_secondControl : m_textControl; }
   bool PanesSideBySide() const;
   // The divider's place: thousandths of the room given to the first pane.
@@ -177,6 +180,12 @@ class CReaderView : public CFontEditView {
   void OpenNavigator(int page);
   // The search from the find page's OK on a Bible read line by line.
   void RunFind();
+  // Find and Find Next in the second pane's Bible: both panes go to the hit,
+  // which is selected in the second pane. fromPane: the search reads on from
+  // the pane's first verse (not from where Find left the second Bible).
+  void RunFindInSecondBible();
+  void SecondFindNextCommand(bool report, bool fromPane);
+  void SelectFindHitInSecondPane();
   int RefreshDrawnPath();
   // Opens the second Bible the choice names (or the one open before) when it
   // is not the one open as second; false when there is none to show.
@@ -185,6 +194,10 @@ class CReaderView : public CFontEditView {
   void LoadSecondPaneSettings();
   std::wstring PaneTextWithReference(CEdit& control, int header, const std::wstring& bible);
   std::wstring BuildDrawnTitle();
+  // A tap on the drawn page: the word drawn there, in the pane it stands in;
+  // 1 when the lexicon took it.
+  int TapDrawnPage(CPoint point);
+  void PlacePanelOnDrawnPage();
 
   CMainFrame* m_frame = nullptr;
   CReaderTextControl m_textControl{this};

@@ -54,6 +54,7 @@ void CReaderView::SetSecondPane(bool on) {
   if (!on) m_activePane = 0;
   WriteProfileInt("Settings", "SecondPane", on ? 1 : 0);
   if (!on) {
+    m_lexicon.LexSetParent(&m_textControl);
     m_secondControl.ShowWindow(SW_HIDE);
     m_secondControl.SetWindowText(L"");
   }
@@ -94,6 +95,10 @@ bool CReaderView::EnsureSecondBible() {
 std::wstring CReaderView::SecondBibleShown() const {
   if (!BibleOpen || !(m_secondOn || (m_drawnShown && DrawnDisplay.twoPanes)) || !SecondBibleOpen()) return L"";
   return Cp1252ToWide(SecondBibleName());
+}
+
+bool CReaderView::SecondPaneActive() const {
+  return m_activePane == 1 && SecondBibleOpen() && (m_secondOn || (m_drawnShown && DrawnDisplay.twoPanes));
 }
 
 bool CReaderView::PanesSideBySide() const {

@@ -2,14 +2,18 @@
 // Next with the hit selected in the text, and the search results sheet of
 // word-index Bibles.
 #include <chrono>
+#include <cstring>
 
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/qt/app.h"
 #include "platform/qt/shell.h"
 #include "reader/app/reader_state.h"
+#include "reader/app/text_utils.h"
+#include "reader/db/second_bible.h"
 #include "reader/db/verse_window.h"
 #include "reader/nav/search_results_pg.h"
+#include "reader/nav/target.h"
 #include "reader/res/resource_ids.h"
 #include "reader/res/strings.h"
 #include "reader/search/search_engine.h"
@@ -60,9 +64,33 @@ void GoBackTo(const VerseRef& ref) {
   GoToTarget();
 }
 
+// The target as a search left it, to be taken out of the reading state it
+// was set in.
+struct Target {
+  VerseRef ref;
+  int32_t hasBook = 0, hasChapter = 0, hasVerse = 0;
+};
+
+Target TargetNow() {
+  const ReaderState& s = readerState;
+  return {VerseRef(s.CurrBook, s.CurrChapter, s.CurrVerse), s.refHasBook, s.refHasChapter, s.refHasVerse};
+}
+
+// The open Bible's window goes to ref; true when it shows that verse at its
+// top (false: the open Bible lacks it, the window stands where the go-to
+// landed).
+bool FirstPaneGoesTo(const VerseRef& ref) {
+  GoBackTo(ref);
+  return SlotReference(verseWindow.slots[0]) == ref;
+}
+
 }  // namespace
 
 void CReaderView::RunFind() {
+  if (SecondPaneActive()) {
+    RunFindInSecondBible();
+    return;
+  }
   const VerseRef start(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
   readerState.InSearchFind = 1;
   const FindOutcome outcome = Find();
@@ -100,6 +128,10 @@ void CReaderView::RunFind() {
 }
 
 void CReaderView::FindNextCommand(bool report) {
+  if (SecondPaneActive()) {
+    SecondFindNextCommand(report, true);
+    return;
+  }
   const VerseRef before(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
@@ -138,5 +170,140 @@ void CReaderView::FindNextCommand(bool report) {
 
 void CReaderView::ShowSearchResults() {
   CSearchListBox sheet;
-  if (sheet.DoModal() == IDOK && BibleOpen) RefreshChapter();
+  const bool second = SecondPaneActive();
+  if (second) {
+    sheet.m_results.InSearchedBible = [](const std::function<void()>& work) {
+      ReadingContextScope scope(SecondBibleContext());
+      scope.LetMessagesThrough();
+      work();
+    };
+  }
+  if (sheet.DoModal() != IDOK || !BibleOpen) return;
+  if (!second) {
+    RefreshChapter();
+    return;
+  }
+  // The line chosen took the open Bible to its verse; the second pane follows
+  // and shows the hit.
+  const bool highlight = readerState.HighlightFind != 0;
+  readerState.HighlightFind = 0;
+  RefreshChapter();
+  if (highlight) SelectFindHitInSecondPane();
+}
+
+void CReaderView::RunFindInSecondBible() {
+  FindOutcome outcome;
+  Target target;
+  {
+    ReadingContextScope scope(SecondBibleContext());
+    scope.LetMessagesThrough();
+    PlaceSecondWindowAtPane();
+    readerState.InSearchFind = 1;
+    outcome = Find();
+    target = TargetNow();
+  }
+  switch (outcome) {
+    case FindOutcome::IndexedHit:
+      readerState.InSearchFind = 0;
+      readerState.HighlightFind = 0;
+      if (FirstPaneGoesTo(target.ref)) {
+        LastFindFound = true;
+        RefreshChapter();
+        SelectFindHitInSecondPane();
+        return;
+      }
+      // The open Bible lacks the verse: on to the next hit it holds.
+      SecondFindNextCommand(true, false);
+      return;
+    case FindOutcome::WentToReference:
+      // The reference read from the find text: the open Bible goes there.
+      readerState.InSearchFind = 0;
+      readerState.CurrBook = target.ref.book;
+      readerState.CurrChapter = target.ref.chapter;
+      readerState.CurrVerse = target.ref.verse;
+      readerState.refHasBook = target.hasBook;
+      readerState.refHasChapter = target.hasChapter;
+      readerState.refHasVerse = target.hasVerse;
+      GoToTarget();
+      RefreshChapter();
+      return;
+    case FindOutcome::NoIndexedHit:
+      readerState.InSearchFind = 0;
+      readerState.HighlightFind = 0;
+      LastFindFound = false;
+      MessageBox(LoadString(IDS_TEXT_NOT_FOUND), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+      return;
+    case FindOutcome::None:
+    case FindOutcome::Started:
+      break;
+  }
+  if (!readerState.InSearchFind) return;
+  // Find left the second Bible at the range's first book; the search reads
+  // on from there.
+  SecondFindNextCommand(true, false);
+}
+
+void CReaderView::SecondFindNextCommand(bool report, bool fromPane) {
+  const VerseRef before(readerState.ShownBook, readerState.ShownChapter, readerState.ShownVerse);
+  int first = 1, last = 66;
+  SearchRange(&first, &last);
+  CWinApp* app = AfxGetApp();
+  if (app) app->BeginWaitCursor();
+  bool found = false;
+  {
+    SearchProgressTitle progress(m_frame);
+    // Both panes show the hit's verse, so a hit in a verse the open Bible
+    // lacks is passed over; each hit must lie after the one before (a search
+    // that came round to its start again ends).
+    VerseRef previous;
+    for (;;) {
+      bool hit = false;
+      VerseRef at;
+      {
+        ReadingContextScope scope(SecondBibleContext());
+        scope.LetMessagesThrough();
+        if (fromPane) PlaceSecondWindowAtPane();
+        fromPane = false;
+        hit = FindNext();
+        at = TargetNow().ref;
+        // The next search reads on after this hit.
+        if (hit) {
+          readerState.ShownBook = at.book;
+          readerState.ShownChapter = at.chapter;
+          readerState.ShownVerse = at.verse;
+        }
+      }
+      if (!hit || at.book > last || (previous.book && !(previous < at))) break;
+      previous = at;
+      if (FirstPaneGoesTo(at)) {
+        found = true;
+        break;
+      }
+    }
+  }
+  if (app) app->EndWaitCursor();
+  readerState.InSearchFind = 0;
+  readerState.HighlightFind = 0;
+  LastFindFound = found;
+  if (!found) {
+    // The reader stays where it was.
+    if (before.book) GoBackTo(before);
+    RefreshChapter();
+    if (report) MessageBox(LoadString(IDS_TEXT_NOT_FOUND), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+    else MessageBeep(MB_ICONHAND);
+    return;
+  }
+  RefreshChapter();
+  SelectFindHitInSecondPane();
+}
+
+void CReaderView::SelectFindHitInSecondPane() {
+  if (m_drawnShown || !m_secondOn || !readerState.FindText[0]) return;
+  // The hit's verse stands at the pane's top, as in the first pane.
+  const std::string& text = SecondPaneText();
+  const char* hit = FindSubNoCase(text.c_str(), readerState.FindText);
+  if (!hit) return;
+  const int start = m_secondHeaderLength + static_cast<int>(hit - text.c_str());
+  m_secondControl.SetSel(start, start + static_cast<int>(std::strlen(readerState.FindText)));
+  m_secondControl.ScrollCaret();
 }

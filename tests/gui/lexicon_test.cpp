@@ -553,3 +553,103 @@ TEST_F(LexiconTest, ATapInTheSecondPaneShowsTheSecondBiblesEntry) {
   EXPECT_NE(std::string(currentDbName).find("RvBible"), std::string::npos);
   EXPECT_EQ(std::string(readerState.ChapterText).rfind("16 Verse 43.3.16", 0), 0u);
 }
+
+// The panel shows in the pane whose word was tapped, in each layout: beside
+// the text on a wide desktop window, under it on a tall one and on the
+// handheld's screen; a tap in the first pane brings it back there.
+TEST_F(LexiconTest, ThePanelShowsInThePaneTapped) {
+  struct Layout {
+    const char* name;
+    int width, height;  // 0: the handheld's screen
+  };
+  const Layout kLayouts[] = {{"side by side", 1200, 700}, {"stacked", 700, 1000}, {"handheld", 0, 0}};
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    TearDown();
+    SetUp();
+    AddKjvLex();
+    AddKjvLex("KjvStrongs.pdb");
+    SetSetting("SecondPane", 1);
+    SetSetting("SecondBible", "KjvStrongs");
+    SetSetting("ShowLexWindow", 1);
+    SetSetting("BibleName", "KjvLex");
+    SetPlace(43, 3, 16);
+    ASSERT_TRUE(layout.width ? StartInWindow(layout.width, layout.height) : Start());
+    CEdit& second = View().SecondControl();
+    ASSERT_TRUE(second.IsWindowVisible());
+    const std::wstring text = second.GetWindowText();
+    const size_t god = text.find(L"God");
+    ASSERT_NE(god, std::wstring::npos);
+    CPoint point;
+    ASSERT_TRUE(PointOfChar(second, static_cast<int>(god), &point));
+    Tap(second, point);
+    CLexiconWindow& lex = View().Lexicon();
+    ASSERT_TRUE(lex.Shown());
+    EXPECT_EQ(lex.EntryEdit().GetParent(), &second);
+    EXPECT_TRUE(lex.EntryEdit().IsWindowVisible());
+    const CRect panel = lex.EntryEdit().GetWindowRect(), pane = second.GetClientRect();
+    EXPECT_GE(panel.top, 0);
+    EXPECT_LE(panel.bottom, pane.bottom);
+    EXPECT_LE(panel.right, pane.right);
+    EXPECT_GT(panel.Height(), 10);
+    EXPECT_NE(lex.EntryEdit().GetWindowText().find(L"theos: a deity"), std::wstring::npos);
+    EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("lexicon_second_pane_" + std::to_string(layout.width) + ".png")));
+
+    ASSERT_TRUE(TapWord("God"));
+    EXPECT_EQ(View().ActivePane(), 0);
+    EXPECT_EQ(lex.EntryEdit().GetParent(), &View().TextControl());
+    EXPECT_TRUE(lex.EntryEdit().IsWindowVisible());
+  }
+}
+
+// On the drawn page (a Hebrew text beside a Strong's Bible) a tap on a word
+// of the second pane looks it up in the second Bible, and the panel shows
+// over that pane.
+TEST_F(LexiconTest, ATapOnTheDrawnPagesSecondPaneShowsTheSecondBiblesEntry) {
+  FixtureOptions hebrew;
+  hebrew.documentId = 22;
+  AddStreamBible("HebrewSample.pdb", "<v1.1.1>1 bere'shit bara' 'elohim\n<v1.1.2>2 veha'arets hayetah tohu\n", hebrew);
+  FixtureOptions strongs;
+  strongs.documentId = 12;
+  AddStreamBible("KjvStrongs.pdb",
+                 "<v1.1.1>1 In the beginning<7225> God<430> created<1254> the heaven.\n"
+                 "<v1.1.2>2 And the earth<776> was without form.\n",
+                 strongs);
+  std::vector<DictionarySource> entries = {
+      {430, "elohim", "430  elohim: gods, the supreme God."},
+      {7225, "reshiyth", "7225  reshiyth: the first, beginning."},
+  };
+  std::string pdb;
+  CompanionResult result;
+  ASSERT_TRUE(BuildDictionaryDatabase(entries, DictionaryOptions{}, &pdb, &result));
+  WriteFileBytes(BiblePath("NasbHebrewDict.pdb"), pdb);
+  SetSetting("SecondPane", 1);
+  SetSetting("SecondBible", "KjvStrongs");
+  SetSetting("ShowLexWindow", 1);
+  SetSetting("BibleName", "HebrewSample");
+  SetPlace(1, 1, 1);
+  ASSERT_TRUE(StartInWindow(1200, 700));
+  ASSERT_TRUE(View().DrawnPathShown());
+  const DrawnRegion& second = DrawnDisplay.regions[2];
+  ASSERT_TRUE(second.enabled);
+  const PlacedWord* god = nullptr;
+  for (const PlacedWord& w : second.words) {
+    if (w.text.rfind(L"God", 0) == 0) god = &w;
+  }
+  ASSERT_NE(god, nullptr) << second.text;
+  Tap(View(), CPoint(god->x + 3, god->y + god->height / 2));
+  EXPECT_EQ(View().ActivePane(), 1);
+  CLexiconWindow& lex = View().Lexicon();
+  EXPECT_NE(lex.EntryEdit().GetWindowText().find(L"elohim: gods"), std::wstring::npos)
+      << WideToUtf8(lex.EntryEdit().GetWindowText());
+  EXPECT_TRUE(lex.EntryEdit().IsWindowVisible());
+  const CRect panel = lex.EntryEdit().GetWindowRect();
+  EXPECT_GE(panel.left, second.left) << "over the second pane";
+  EXPECT_LE(panel.right, second.left + second.width);
+  EXPECT_EQ(documentId, 22) << "the open Bible's state is its own";
+  EXPECT_TRUE(SaveWindowImage(&Frame(), ScreenshotPath("lexicon_drawn_second_pane.png")));
+
+  // A tap beside every word looks nothing up.
+  Tap(View(), CPoint(second.left + 2, second.top + second.height - 3));
+  EXPECT_EQ(lexiconState.currentTag, -1);
+}

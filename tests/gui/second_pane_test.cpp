@@ -1,6 +1,8 @@
 // The second pane: the window's verses read from a second Bible, beside the
 // text in a wide view and under it in a tall one, moved with every move,
 // chosen on the Bible page and kept between runs.
+#include <functional>
+
 #include <QTest>
 #include <QWindow>
 #undef slots  // Qt's keyword; the verse window has slots of its own
@@ -12,7 +14,10 @@
 #include "reader/db/second_bible.h"
 #include "reader/db/text_db.h"
 #include "reader/db/verse_window.h"
+#include "platform/qt/controls.h"
 #include "reader/nav/bible_chooser_pg.h"
+#include "reader/nav/find_pg.h"
+#include "reader/nav/search_results_pg.h"
 #include "reader/nav/navigator_sheet.h"
 #include "reader/res/resource_ids.h"
 #include "reader/shell/drawn_display.h"
@@ -216,4 +221,137 @@ TEST_F(SecondPaneTest, CopyTakesTheSelectionOfThePaneClicked) {
   EXPECT_EQ(View().ActivePane(), 0);
   Command(ID_COPY_WITH_REFERENCE);
   EXPECT_EQ(GetClipboardText().rfind(L"John 3:16 (KjvBible)\n", 0), 0u) << WideToUtf8(GetClipboardText());
+}
+
+// Find, Find Next and the results list search the Bible of the pane clicked:
+// both panes go to the hit, which is selected in the second pane.
+class SecondPaneFindTest : public SecondPaneTest {
+ protected:
+  // A click into the second pane, as the user makes it.
+  void ClickSecondPane() {
+    SendTap(&View().SecondControl(), CPoint(20, 30), true);
+    SendTap(&View().SecondControl(), CPoint(20, 30), false);
+    ASSERT_EQ(View().ActivePane(), 1);
+  }
+  // The find page with text typed, closed with OK (list: with its List
+  // button); the results sheet that follows is handed to onSheet.
+  void FindFromPage(const std::wstring& text, bool list = false,
+                    const std::function<void(CListBox&)>& onSheet = nullptr) {
+    SetModalHook([&](CWnd& window) {
+      if (auto* navigator = dynamic_cast<CNavigator*>(&window)) {
+        caption = navigator->m_find.GetDlgItem(IDC_CAPTION)->GetWindowText();
+        static_cast<CEdit*>(navigator->m_find.GetDlgItem(IDC_FIND_TEXT))->SetWindowText(text);
+        if (list) static_cast<CButton*>(navigator->m_find.GetDlgItem(IDC_FIND_LIST))->Click();
+        else navigator->PressButton(IDOK);
+        return;
+      }
+      auto& sheet = dynamic_cast<CSearchListBox&>(window);
+      auto* box = static_cast<CListBox*>(sheet.m_results.GetDlgItem(IDC_RESULTS_LIST));
+      lines.clear();
+      for (int i = 0; i < box->GetCount(); ++i) lines.push_back(box->GetText(i));
+      if (onSheet) onSheet(*box);
+    });
+    Command(ID_FIND);
+    Pump();  // the results sheet, when posted
+    SetModalHook(nullptr);
+  }
+  void FindNextKey() { QTest::keyClick(Frame().Widget()->windowHandle(), Qt::Key_F3); }
+  std::wstring SelectedIn(CEdit& control) {
+    int start = 0, end = 0;
+    control.GetSel(start, end);
+    return control.GetWindowText().substr(start, end - start);
+  }
+  int NotFoundBoxes() {
+    int n = 0;
+    for (const RecordedBox& b : Boxes()) n += b.text == "Requested text not found.";
+    return n;
+  }
+  std::wstring caption;
+  std::vector<std::wstring> lines;
+};
+
+// John 3-4 with "world" in the verses given, the others as the fixture's.
+std::vector<FixtureVerse> WorldVerses(std::vector<FixtureVerse> verses, const std::vector<VerseRef>& world) {
+  for (FixtureVerse& v : verses) {
+    for (const VerseRef& w : world) {
+      if (VerseRef(v.book, v.chapter, v.verse) == w) v.text = "Into the world " + std::to_string(v.verse);
+    }
+  }
+  return verses;
+}
+
+TEST_F(SecondPaneFindTest, FindFindNextAndTheListSearchTheSecondBibleWhenItsPaneWasClicked) {
+  AddChaptersBible("KjvBible.pdb", {{43, 3}, {43, 4}});
+  AddBible("WebBible.pdb", WorldVerses(WebVerses(), {{43, 3, 18}, {43, 4, 10}, {43, 4, 22}}));
+  SetSetting("BibleName", "KjvBible");
+  SetSetting("SecondBible", "WebBible");
+  SetSetting("SecondPane", 1);
+  SetPlace(43, 3, 16);
+  ASSERT_TRUE(Start());
+  ClickSecondPane();
+
+  // Words only the second Bible holds.
+  FindFromPage(L"world");
+  EXPECT_EQ(caption, L"Find Words in WebBible");
+  EXPECT_EQ(NotFoundBoxes(), 0);
+  EXPECT_TRUE(View().LastFindFound);
+  EXPECT_EQ(Shown(), VerseRef(43, 3, 18));
+  EXPECT_EQ(SecondPaneFirst(), Shown());
+  EXPECT_EQ(SelectedIn(View().SecondControl()), L"world");
+  EXPECT_EQ(View().ActivePane(), 1);
+  EXPECT_NE(std::string(currentDbName).find("KjvBible"), std::string::npos) << "the open Bible stays the first";
+
+  FindNextKey();
+  EXPECT_EQ(Shown(), VerseRef(43, 4, 10));
+  EXPECT_EQ(SecondPaneFirst(), Shown());
+  EXPECT_EQ(SelectedIn(View().SecondControl()), L"world");
+  EXPECT_TRUE(SecondText().find(L"10 Into the world 10") != std::wstring::npos) << WideToUtf8(SecondText());
+  FindNextKey();
+  EXPECT_EQ(Shown(), VerseRef(43, 4, 22));
+  const int beeps = Beeps();
+  FindNextKey();
+  EXPECT_EQ(Beeps(), beeps + 1) << "no further hit";
+  EXPECT_EQ(Shown(), VerseRef(43, 4, 22));
+
+  // The list names the second Bible's verses; a double tap goes to one.
+  GoTo(43, 3, 1);
+  FindFromPage(L"world", true, [](CListBox& box) { box.ClickLine(1, true); });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind(L"Jn 4:10..world 10", 0), 0u) << WideToUtf8(lines[1]);
+  EXPECT_EQ(Shown(), VerseRef(43, 4, 10));
+  EXPECT_EQ(SecondPaneFirst(), Shown());
+  EXPECT_EQ(SelectedIn(View().SecondControl()), L"world");
+
+  // Back in the first pane the open Bible is searched, as before.
+  SendTap(&View().TextControl(), CPoint(20, 10), true);
+  SendTap(&View().TextControl(), CPoint(20, 10), false);
+  ASSERT_EQ(View().ActivePane(), 0);
+  FindFromPage(L"world");
+  EXPECT_EQ(caption, L"Find Words");
+  EXPECT_EQ(NotFoundBoxes(), 1);
+  EXPECT_EQ(Shown(), VerseRef(43, 4, 10));
+}
+
+// The second Bible's hits in verses the open Bible lacks are passed over:
+// the panes never show different verses.
+TEST_F(SecondPaneFindTest, AHitTheOpenBibleLacksIsPassedOver) {
+  AddBible("KjvBible.pdb", WorldVerses(FixtureChapters({{43, 3}, {43, 4}}), {{43, 3, 17}, {43, 3, 19}}));
+  AddBible("WebBible.pdb", WebVerses());  // lacks John 3:17
+  SetSetting("BibleName", "WebBible");
+  SetSetting("SecondBible", "KjvBible");
+  SetSetting("SecondPane", 1);
+  SetSetting("SrchS", 43);
+  SetSetting("SrchE", 43);
+  SetPlace(43, 3, 16);
+  ASSERT_TRUE(Start());
+  ClickSecondPane();
+  FindFromPage(L"world");
+  EXPECT_EQ(Shown(), VerseRef(43, 3, 19)) << "3:17 is not in the open Bible";
+  EXPECT_EQ(SecondPaneFirst(), Shown());
+  EXPECT_EQ(SelectedIn(View().SecondControl()), L"world");
+  const int beeps = Beeps();
+  FindNextKey();
+  EXPECT_EQ(Beeps(), beeps + 1) << "no further hit";
+  EXPECT_EQ(Shown(), VerseRef(43, 3, 19));
+  EXPECT_EQ(SecondPaneFirst(), Shown());
 }
