@@ -129,6 +129,14 @@ const uint8_t* PdbRecordReader::Read(int n, size_t* length) {
   return recordBuffer;
 }
 
+const uint8_t* PdbRecordReader::ReadQuietly(int n, size_t* length) {
+  bool showErrors = showErrors_;
+  showErrors_ = false;
+  const uint8_t* record = Read(n, length);
+  showErrors_ = showErrors;
+  return record;
+}
+
 const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* length) {
   if (length) *length = 0;
   PdbRecordReader reader;

@@ -36,6 +36,8 @@ class PdbRecordReader {
   bool IsOpen() const { return file_.IsOpen(); }
   // Record n in the shared record buffer, as ReadPdbRecord gives it.
   const uint8_t* Read(int n, size_t* length);
+  // As Read, without a message when the record cannot be read.
+  const uint8_t* ReadQuietly(int n, size_t* length);
   void Close() { file_.Close(); }
 
  private:

@@ -48,6 +48,8 @@ struct KeptFile {
   FileStamp stamp;
   std::unordered_map<int, KeptRecord> records;
   size_t bytes = 0;
+  // A search of the file has run: the searches after it keep what they read.
+  bool searched = false;
 };
 KeptFile kept;
 // The record ReadTokenRecord gave last (its bytes stay put while kept).
@@ -107,18 +109,31 @@ const uint8_t* ReadTokenRecord(const char* path, int record, size_t* size) {
 }
 
 // A search's token records: the kept ones where there are, the others read
-// from the file, opened once for the whole search, and not kept: a search
-// passes over each record once, and keeping the whole text would cost a new
-// process more than reading it.
+// from the file, opened once for the whole search. The first search of a file
+// keeps nothing it reads: it passes over each record once, and keeping the
+// whole text would cost a new process (every vellicor-db search) more than
+// reading it. A file searched again is searched by a reader that stays: the
+// searches from the second on keep the records.
 class SearchRecords {
  public:
   explicit SearchRecords(const char* path) : path_(path) {}
+  ~SearchRecords() {
+    if (!stamped_) return;
+    if (kept.path != path_ || !(kept.stamp == stamp_)) {
+      DropKeptRecords();
+      kept.path = path_;
+      kept.stamp = stamp_;
+    }
+    kept.searched = true;
+  }
+  SearchRecords(const SearchRecords&) = delete;
+  SearchRecords& operator=(const SearchRecords&) = delete;
+
   // The record's bytes, valid until the next call (or the next read of the
   // file); nullptr, after the message, when it cannot be read.
   const uint8_t* Get(int record, size_t* size) {
-    FileStamp now;
-    bool stamped = false;
-    if (const uint8_t* bytes = KeptTokenRecord(path_, record, size, &now, &stamped)) return bytes;
+    if (const uint8_t* bytes = KeptTokenRecord(path_, record, size, &stamp_, &stamped_)) return bytes;
+    if (stamped_ && kept.searched) return ReadTokenRecord(path_, record, size);
     if (!file_.IsOpen() && !file_.Open(path_, true)) return nullptr;
     return file_.Read(record, size);
   }
@@ -126,6 +141,8 @@ class SearchRecords {
  private:
   const char* path_;
   PdbRecordReader file_;
+  FileStamp stamp_;
+  bool stamped_ = false;
 };
 
 // The reading cursor inside the record last read.

@@ -58,9 +58,9 @@ int64_t IdPlace(uint32_t id) {
 
 // Copies record n into a new buffer of its size plus 100 zero bytes; false
 // when the record cannot be read or is shorter than minimum.
-bool CopyRecord(const char* fileName, int n, size_t minimum, WordDictionaryPart& part) {
+bool CopyRecord(PdbRecordReader& file, int n, size_t minimum, WordDictionaryPart& part) {
   size_t length = 0;
-  const uint8_t* record = ReadPdbRecord(fileName, false, n, &length);
+  const uint8_t* record = file.ReadQuietly(n, &length);
   if (!record || length < minimum) return false;
   part.buffer = static_cast<uint8_t*>(std::calloc(length + kSpareBytes, 1));
   if (!part.buffer) return false;
@@ -151,10 +151,10 @@ bool ParseFirstDictionary(WordDictionary& d) {
 }
 
 // Dictionaries 2 and 3: "o" "l", 7 bytes, the first word id, the word list.
-bool LoadFurtherDictionary(const char* fileName, WordDictionary& d, int which) {
+bool LoadFurtherDictionary(PdbRecordReader& file, WordDictionary& d, int which) {
   WordDictionaryPart& part = d.parts[which];
   // The first id stands at bytes 9-10: a shorter record is too small.
-  if (!CopyRecord(fileName, kDictionaryRecords[which], 11, part)) {
+  if (!CopyRecord(file, kDictionaryRecords[which], 11, part)) {
     ShowBox(which == 1 ? L"cannot find or dictionary2 is too small" : L"cannot find or dictionary3 is too small", L"");
     return false;
   }
@@ -177,8 +177,11 @@ void ApplyHeader(const WordDictionary& d) {
 
 bool LoadFromFile(const char* fileName, bool applyHeader) {
   WordDictionary& d = dictionary;
+  // One open for the header and the dictionaries.
+  PdbRecordReader file;
+  if (!file.Open(fileName, true)) return false;
   size_t length = 0;
-  const uint8_t* header = ReadPdbRecord(fileName, true, 0, &length);
+  const uint8_t* header = file.Read(0, &length);
   if (!header) return false;
   uint8_t raw[24] = {};
   std::memcpy(raw, header, length < sizeof raw ? length : sizeof raw);
@@ -188,13 +191,13 @@ bool LoadFromFile(const char* fileName, bool applyHeader) {
   if (applyHeader) ApplyHeader(d);
   if (d.compression != kWordIndexCompression) return false;
 
-  if (!CopyRecord(fileName, kDictionaryRecords[0], 5, d.parts[0])) {
+  if (!CopyRecord(file, kDictionaryRecords[0], 5, d.parts[0])) {
     ShowBox(L"dictionary1 is too small", L"");
     return false;
   }
   if (!ParseFirstDictionary(d)) return false;
-  if (d.numberOfDictionaries >= 2 && !LoadFurtherDictionary(fileName, d, 1)) return false;
-  if (d.numberOfDictionaries >= 3 && !LoadFurtherDictionary(fileName, d, 2)) return false;
+  if (d.numberOfDictionaries >= 2 && !LoadFurtherDictionary(file, d, 1)) return false;
+  if (d.numberOfDictionaries >= 3 && !LoadFurtherDictionary(file, d, 2)) return false;
   d.loaded = true;
   return true;
 }
