@@ -1103,7 +1103,7 @@ int SearchPrepare() {
     const WordDictionaryPart& part = d.parts[which];
     bool secondTaken = false;
     for (size_t k = 0; k < part.wordCount && !secondTaken; ++k) {
-      uint32_t id = part.wordIds[k];
+      uint32_t id = WordIdAt(part, k);
       char first = FirstStoredCharacter(d, part, part.wordOffsets[k]);
       if (first != 0 && !mayStartWith[static_cast<unsigned char>(first)]) continue;
       int length = StoredWord(d, part, part.wordOffsets[k], stored);
