@@ -112,8 +112,8 @@ const uint8_t* ReadTokenRecord(const char* path, int record, size_t* size) {
 // from the file, opened once for the whole search. The first search of a file
 // keeps nothing it reads: it passes over each record once, and keeping the
 // whole text would cost a new process (every vellicor-db search) more than
-// reading it. A file searched again is searched by a reader that stays: the
-// searches from the second on keep the records.
+// reading it. A file searched a second time is searched by a program that
+// stays (the reader's find page): from then on the records read are kept.
 class SearchRecords {
  public:
   explicit SearchRecords(const char* path) : path_(path) {}
