@@ -2,7 +2,8 @@
 #include "reader/app/reading_context.h"
 // record list against the file's real size, and reads one record into the
 // shared record buffer, refreshing the copy of record 0's start on the way.
-// Nothing stays open between calls; every failure closes the file.
+// Nothing stays open between calls but a PdbRecordReader's file, for the run
+// of reads it serves; every failure closes the file.
 #include "reader/db/pdb_file.h"
 
 #include <sys/stat.h>

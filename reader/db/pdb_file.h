@@ -1,7 +1,8 @@
 // The database container: a Palm database file (fixed 78-byte header, a list
 // of 8-byte record entries, the records), all numbers big-endian. The one
 // place that opens such a file; it hands out one record at a time and keeps a
-// copy of the start of record 0. Files are opened and closed per call.
+// copy of the start of record 0. Files are opened and closed per call, or
+// held by a PdbRecordReader for a run of reads of one file.
 #pragma once
 
 class ReadingStateSlot;
