@@ -1,15 +1,18 @@
 // Speed of reading the word-index KJV of the demo device: one verse read at a
 // random reference (BookIndex look-up, token record read, words decoded), a
 // random go-to that fills and composes the twelve verses, one verse forward
-// and back, and loading the word dictionary.
+// and back, loading the word dictionary, and listing the verses of a word as
+// the first search of the file (every vellicor-db search) lists them.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_common.h"
 #include "platform/msgbox.h"
 #include "reader/app/core_reset.h"
 #include "reader/app/reader_state.h"
+#include "reader/app/text_utils.h"
 #include "reader/db/verse_window.h"
 #include "reader/search/search_db.h"
+#include "reader/search/search_engine.h"
 #include "reader/search/word_index.h"
 
 namespace {
@@ -93,5 +96,26 @@ void BM_WordIndexLoadDictionary(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WordIndexLoadDictionary);
+
+// The results list of a word, ignoring case, as the first search of the file
+// makes it: the word dictionary loaded afresh, no word decoded, no record
+// kept, every book's record read from the file up to the 200th verse.
+void BM_WordIndexListFirstSearch(benchmark::State& state, const char* text) {
+  if (!Prepare(state)) return;
+  size_t lines = 0;
+  for (auto _ : state) {
+    ResetSearchDb();
+    CopyTextMax(readerState.FindText, text, sizeof readerState.FindText - 1);
+    readerState.FindMode = 1;
+    readerState.SearchFirstBook = 1;
+    readerState.SearchLastBook = 66;
+    SearchDbRun(KjvPath().c_str(), SearchDbAction::ListResults, nullptr, nullptr, 0);
+    lines = SearchResultLines().size();
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK_CAPTURE(BM_WordIndexListFirstSearch, CommonWordLove, "love")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordIndexListFirstSearch, RareWordMelchisedec, "Melchisedec")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 #include "reader/app/reading_context.h"
 // record list against the file's real size, and reads one record into the
 // shared record buffer, refreshing the copy of record 0's start on the way.
-// Nothing stays open between calls; every failure closes the file.
+// Nothing stays open between calls but a PdbRecordReader's file, for the run
+// of reads it serves; every failure closes the file.
 #include "reader/db/pdb_file.h"
 
 #include <sys/stat.h>
@@ -80,48 +81,68 @@ bool RefreshHeaderCopy(DeviceFile& file, int count, int64_t fileSize) {
 
 }  // namespace
 
-const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* length) {
-  if (length) *length = 0;
-  bool quiet = !showErrors || suppressFileErrors;
-  NarrowToWide(path ? path : "", widePath, sizeof widePath / sizeof widePath[0]);
-
-  DeviceFile file;
-  if (!path || !file.Open(path)) {
-    if (!quiet) {
+bool PdbRecordReader::Open(const char* path, bool showErrors) {
+  file_.Close();
+  showErrors_ = showErrors;
+  path_ = path ? path : "";
+  NarrowToWide(path_.c_str(), widePath, sizeof widePath / sizeof widePath[0]);
+  if (!path || !file_.Open(path)) {
+    if (showErrors && !suppressFileErrors) {
       std::wstring why = WhyNotOpened(path);
       ShowFileError(L"[e0007] Cannot open file: '" + std::wstring(widePath) + L"' \n\n" +
                     (why.empty() ? L"Check for new files at: \n" + WideAddress() : why));
     }
-    return nullptr;
+    return false;
   }
-
-  auto fail = [&]() -> const uint8_t* {
-    file.Close();
-    if (!quiet) ShowFileError(L"[e0008] cannot read file: '" + std::wstring(widePath) + L"'");
-    return nullptr;
-  };
-
-  int64_t fileSize = file.Size();
+  fileSize_ = file_.Size();
   uint8_t header[kPdbHeaderSize];
-  if (fileSize < kPdbHeaderSize || file.ReadAt(0, header, kPdbHeaderSize) != kPdbHeaderSize) return fail();
-  int count = (header[kRecordCountOffset] << 8) | header[kRecordCountOffset + 1];
+  if (fileSize_ < kPdbHeaderSize || file_.ReadAt(0, header, kPdbHeaderSize) != kPdbHeaderSize) return Fail() != nullptr;
+  count_ = (header[kRecordCountOffset] << 8) | header[kRecordCountOffset + 1];
   // The whole record list must lie inside the file.
-  if (uint64_t(kPdbHeaderSize) + uint64_t(kEntrySize) * count > uint64_t(fileSize)) return fail();
+  if (uint64_t(kPdbHeaderSize) + uint64_t(kEntrySize) * count_ > uint64_t(fileSize_)) return Fail() != nullptr;
   headerCopyPath.clear();
-  if (!RefreshHeaderCopy(file, count, fileSize)) return fail();
+  if (!RefreshHeaderCopy(file_, count_, fileSize_)) return Fail() != nullptr;
   headerCopyPath = path;
+  return true;
+}
 
-  if (n < 0 || n >= count) return fail();
+// Closes the file and says it cannot be read; always nullptr.
+const uint8_t* PdbRecordReader::Fail() {
+  file_.Close();
+  if (!showErrors_ || suppressFileErrors) return nullptr;
+  NarrowToWide(path_.c_str(), widePath, sizeof widePath / sizeof widePath[0]);
+  ShowFileError(L"[e0008] cannot read file: '" + std::wstring(widePath) + L"'");
+  return nullptr;
+}
+
+const uint8_t* PdbRecordReader::Read(int n, size_t* length) {
+  if (length) *length = 0;
+  if (!file_.IsOpen()) return nullptr;
+  if (n < 0 || n >= count_) return Fail();
   uint64_t start = 0, end = 0;
-  if (!RecordRange(file, n, count, fileSize, &start, &end)) return fail();
+  if (!RecordRange(file_, n, count_, fileSize_, &start, &end)) return Fail();
   size_t size = size_t(end - start);
-  if (size > kMaxRecordSize) return fail();
-  if (size > 0 && file.ReadAt(start, recordBuffer, size) != int64_t(size)) return fail();
+  if (size > kMaxRecordSize) return Fail();
+  if (size > 0 && file_.ReadAt(start, recordBuffer, size) != int64_t(size)) return Fail();
   recordBuffer[size] = 0;
   recordBuffer[size + 1] = 0;
-  file.Close();
   if (length) *length = size;
   return recordBuffer;
+}
+
+const uint8_t* PdbRecordReader::ReadQuietly(int n, size_t* length) {
+  bool showErrors = showErrors_;
+  showErrors_ = false;
+  const uint8_t* record = Read(n, length);
+  showErrors_ = showErrors;
+  return record;
+}
+
+const uint8_t* ReadPdbRecord(const char* path, bool showErrors, int n, size_t* length) {
+  if (length) *length = 0;
+  PdbRecordReader reader;
+  if (!reader.Open(path, showErrors)) return nullptr;
+  return reader.Read(n, length);
 }
 
 bool PdbRecordInImage(const uint8_t* file, size_t fileSize, int n, size_t* start, size_t* length) {

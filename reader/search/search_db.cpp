@@ -48,6 +48,8 @@ struct KeptFile {
   FileStamp stamp;
   std::unordered_map<int, KeptRecord> records;
   size_t bytes = 0;
+  // A search of the file has run: the searches after it keep what they read.
+  bool searched = false;
 };
 KeptFile kept;
 // The record ReadTokenRecord gave last (its bytes stay put while kept).
@@ -74,17 +76,26 @@ void WalkMarkers(const uint8_t* record, size_t size, Visit visit) {
   }
 }
 
+// An empty record still needs a pointer that is not null.
+const uint8_t kNothing = 0;
+
+// The kept bytes of a token record of the file, or nullptr. What is kept of
+// another file, or of this one before it changed, is dropped first.
+const uint8_t* KeptTokenRecord(const char* path, int record, size_t* size, FileStamp* now, bool* stamped) {
+  *stamped = WordIndexFileStamp(path, now);
+  lastKept = nullptr;
+  if (!*stamped || kept.path != path || !(*now == kept.stamp)) DropKeptRecords();
+  auto it = kept.records.find(record);
+  if (!*stamped || it == kept.records.end()) return nullptr;
+  lastKept = &it->second;
+  *size = it->second.bytes.size();
+  return *size ? it->second.bytes.data() : &kNothing;
+}
+
 const uint8_t* ReadTokenRecord(const char* path, int record, size_t* size) {
   FileStamp now;
-  bool stamped = WordIndexFileStamp(path, &now);
-  lastKept = nullptr;
-  if (!stamped || kept.path != path || !(now == kept.stamp)) DropKeptRecords();
-  auto it = kept.records.find(record);
-  if (stamped && it != kept.records.end()) {
-    lastKept = &it->second;
-    *size = it->second.bytes.size();
-    return it->second.bytes.data();
-  }
+  bool stamped = false;
+  if (const uint8_t* bytes = KeptTokenRecord(path, record, size, &now, &stamped)) return bytes;
   const uint8_t* bytes = ReadPdbRecord(path, true, record, size);
   if (!bytes || !stamped) return bytes;
   if (kept.bytes + *size > kKeptBytesLimit) DropKeptRecords();
@@ -94,10 +105,45 @@ const uint8_t* ReadTokenRecord(const char* path, int record, size_t* size) {
   added.bytes.assign(bytes, bytes + *size);
   kept.bytes += *size;
   lastKept = &added;
-  // An empty record still needs a pointer that is not null.
-  static const uint8_t kNothing = 0;
   return *size ? added.bytes.data() : &kNothing;
 }
+
+// A search's token records: the kept ones where there are, the others read
+// from the file, opened once for the whole search. The first search of a file
+// keeps nothing it reads: it passes over each record once, and keeping the
+// whole text would cost a new process (every vellicor-db search) more than
+// reading it. A file searched a second time is searched by a program that
+// stays (the reader's find page): from then on the records read are kept.
+class SearchRecords {
+ public:
+  explicit SearchRecords(const char* path) : path_(path) {}
+  ~SearchRecords() {
+    if (!stamped_) return;
+    if (kept.path != path_ || !(kept.stamp == stamp_)) {
+      DropKeptRecords();
+      kept.path = path_;
+      kept.stamp = stamp_;
+    }
+    kept.searched = true;
+  }
+  SearchRecords(const SearchRecords&) = delete;
+  SearchRecords& operator=(const SearchRecords&) = delete;
+
+  // The record's bytes, valid until the next call (or the next read of the
+  // file); nullptr, after the message, when it cannot be read.
+  const uint8_t* Get(int record, size_t* size) {
+    if (const uint8_t* bytes = KeptTokenRecord(path_, record, size, &stamp_, &stamped_)) return bytes;
+    if (stamped_ && kept.searched) return ReadTokenRecord(path_, record, size);
+    if (!file_.IsOpen() && !file_.Open(path_, true)) return nullptr;
+    return file_.Read(record, size);
+  }
+
+ private:
+  const char* path_;
+  PdbRecordReader file_;
+  FileStamp stamp_;
+  bool stamped_ = false;
+};
 
 // The reading cursor inside the record last read.
 size_t savedPosition = 0;
@@ -230,12 +276,13 @@ int RunSearch(const char* name, SearchDbAction action) {
   int from = action == SearchDbAction::FindNext ? readerState.ShownBook : first;
   if (from < 1) from = 1;
   const int entries = LoadedWordDictionary().bookIndexCount;
+  SearchRecords records(name);
   for (int book = from; book <= last && book <= kBookWalkLimit; ++book) {
     for (int entry = 0; entry < entries; ++entry) {
       BookIndexEntry e = BookIndexAt(entry);
       if (e.book != book) continue;
       size_t size = 0;
-      const uint8_t* bytes = ReadTokenRecord(name, e.record, &size);
+      const uint8_t* bytes = records.Get(e.record, &size);
       if (!bytes) return 0;
       if (ScanTokenRecord(action, bytes, size)) return 1;
       if (searchResultCount >= kMaxSearchResults) return 1;

@@ -618,8 +618,73 @@ size_t NextPlaceOf(uint32_t id, const uint8_t* record, size_t size, size_t p) {
   return found ? static_cast<size_t>(static_cast<const uint8_t*>(found) - record) : size;
 }
 
+// At most this many searched tokens are looked for in one pass over a record
+// (a word in two spellings, two to four words); more, each on its own.
+constexpr int kTokensInOnePass = 4;
+
+#if defined(__SSE2__)
+// NextPlaceOfAny's pass over sixteen places at a time, for N tokens (N known
+// when compiled, so that their bytes stay in registers; fewer tokens repeat
+// the first). Returns the place found, or where it stopped (*found false):
+// the last places are left to the caller.
+template <int N>
+size_t NextPlaceOfAnyBlocks(const uint32_t* ids, int count, const uint8_t* record, size_t size, size_t i,
+                            bool* found) {
+  // A one-byte id takes any byte after it: its "low" comparison is all ones.
+  __m128i highs[N], lows[N], anyLow[N];
+  for (int k = 0; k < N; ++k) {
+    const uint32_t id = ids[k < count ? k : 0];
+    highs[k] = _mm_set1_epi8(static_cast<char>(id < 0x80 ? id : id >> 8));
+    lows[k] = _mm_set1_epi8(static_cast<char>(id & 0xFF));
+    anyLow[k] = id < 0x80 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  }
+  for (; i + 17 <= size; i += 16) {
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + i));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + i + 1));
+    __m128i any = _mm_setzero_si128();
+    for (int k = 0; k < N; ++k) {
+      __m128i low = _mm_or_si128(_mm_cmpeq_epi8(next, lows[k]), anyLow[k]);
+      any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(here, highs[k]), low));
+    }
+    int mask = _mm_movemask_epi8(any);
+    if (mask != 0) {
+      *found = true;
+      return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+  *found = false;
+  return i;
+}
+#endif
+
+// The first place from p on where the bytes of any of the searched tokens
+// stand (at most kTokensInOnePass of them), or size when there is none: one
+// pass over the record for all of them.
+size_t NextPlaceOfAny(const HitBytes& hits, const uint8_t* record, size_t size, size_t p) {
+  if (hits.count == 0 || p >= size) return size;
+  if (hits.count == 1) return NextPlaceOf(hits.ids[0], record, size, p);
+  size_t i = p;
+#if defined(__SSE2__)
+  bool found = false;
+  i = hits.count == 2 ? NextPlaceOfAnyBlocks<2>(hits.ids, hits.count, record, size, p, &found)
+                      : NextPlaceOfAnyBlocks<kTokensInOnePass>(hits.ids, hits.count, record, size, p, &found);
+  if (found) return i;
+#endif
+  for (; i < size; ++i) {
+    for (int k = 0; k < hits.count; ++k) {
+      const uint32_t id = hits.ids[k];
+      if (id < 0x80 ? record[i] == id
+                    : i + 1 < size && record[i] == (id >> 8) && record[i + 1] == (id & 0xFF)) {
+        return i;
+      }
+    }
+  }
+  return size;
+}
+
 // Where each searched token's bytes stand next in a record, looked for
-// again once reading has passed them.
+// again once reading has passed them; up to kTokensInOnePass tokens are
+// looked for together, as one (the first place of any of them).
 struct PossibleHits {
   size_t next[2 * kIndexedWordSlots] = {};
   bool looked[2 * kIndexedWordSlots] = {};
@@ -634,12 +699,20 @@ struct PossibleHits {
 size_t SkipVersesWithoutHit(const HitBytes& hits, PossibleHits& possible, const uint8_t* record, size_t size,
                             size_t p) {
   size_t next = size;
-  for (int i = 0; i < hits.count; ++i) {
-    if (!possible.looked[i] || possible.next[i] < p) {
-      possible.next[i] = NextPlaceOf(hits.ids[i], record, size, p);
-      possible.looked[i] = true;
+  if (hits.count <= kTokensInOnePass) {
+    if (!possible.looked[0] || possible.next[0] < p) {
+      possible.next[0] = NextPlaceOfAny(hits, record, size, p);
+      possible.looked[0] = true;
     }
-    if (possible.next[i] < next) next = possible.next[i];
+    next = possible.next[0];
+  } else {
+    for (int i = 0; i < hits.count; ++i) {
+      if (!possible.looked[i] || possible.next[i] < p) {
+        possible.next[i] = NextPlaceOf(hits.ids[i], record, size, p);
+        possible.looked[i] = true;
+      }
+      if (possible.next[i] < next) next = possible.next[i];
+    }
   }
   if (next >= size) return size;
   if (next <= p) return p;
@@ -1198,7 +1271,7 @@ int SearchPrepare() {
     const WordDictionaryPart& part = d.parts[which];
     bool secondTaken = false;
     for (size_t k = 0; k < part.wordCount && !secondTaken; ++k) {
-      uint32_t id = part.wordIds[k];
+      uint32_t id = WordIdAt(part, k);
       char first = FirstStoredCharacter(d, part, part.wordOffsets[k]);
       if (first != 0 && !mayStartWith[static_cast<unsigned char>(first)]) continue;
       int length = StoredWord(d, part, part.wordOffsets[k], stored);

@@ -56,11 +56,22 @@ int64_t IdPlace(uint32_t id) {
   return 127 + int64_t((id >> 8) - 0x80) * 255 + int64_t(id & 0xFF) - 1;
 }
 
+// The id at a place (0 on) of the numbering.
+uint32_t IdAtPlace(int64_t place) {
+  if (place < 127) return static_cast<uint32_t>(place + 1);
+  const int64_t q = place - 127;
+  return static_cast<uint32_t>(((0x80 + q / 255) << 8) | (q % 255 + 1));
+}
+
+// Whether an id belongs to the numbering: the ids counted on from it are
+// then those of the places after it.
+bool InNumbering(uint32_t id) { return id >= 1 && (id < 0x80 || (id >= 0x8001 && (id & 0xFF) != 0)); }
+
 // Copies record n into a new buffer of its size plus 100 zero bytes; false
 // when the record cannot be read or is shorter than minimum.
-bool CopyRecord(const char* fileName, int n, size_t minimum, WordDictionaryPart& part) {
+bool CopyRecord(PdbRecordReader& file, int n, size_t minimum, WordDictionaryPart& part) {
   size_t length = 0;
-  const uint8_t* record = ReadPdbRecord(fileName, false, n, &length);
+  const uint8_t* record = file.ReadQuietly(n, &length);
   if (!record || length < minimum) return false;
   part.buffer = static_cast<uint8_t*>(std::calloc(length + kSpareBytes, 1));
   if (!part.buffer) return false;
@@ -72,29 +83,34 @@ bool CopyRecord(const char* fileName, int n, size_t minimum, WordDictionaryPart&
 // Numbers the words of a part from firstId on: the offset of each lead byte
 // and its id, so that a decode finds a word without walking the list.
 bool IndexWords(WordDictionaryPart& part, uint32_t firstId) {
+  static_assert(kMaxRecordSize <= 65536, "a word's offset in its record takes 16 bits");
   // The lead bytes (bit 7 set) found sixteen at a time where SSE2 is at hand:
-  // this runs over every byte of the dictionary.
+  // this runs over every byte of the dictionary. The list is allocated for
+  // the most words there could be; only the pages written are touched.
   const size_t bytes = part.size > part.wordsAt ? part.size - part.wordsAt : 0;
-  uint32_t* offsets = static_cast<uint32_t*>(std::malloc((bytes + 1) * sizeof(uint32_t)));
+  uint16_t* offsets = static_cast<uint16_t*>(std::malloc((bytes + 1) * sizeof(uint16_t)));
   if (!offsets) return false;
   size_t k = 0, i = part.wordsAt;
 #if defined(__SSE2__)
   for (; i + 16 <= part.size; i += 16) {
     unsigned mask =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(part.buffer + i))));
-    for (; mask != 0; mask &= mask - 1) offsets[k++] = static_cast<uint32_t>(i + __builtin_ctz(mask));
+    for (; mask != 0; mask &= mask - 1) offsets[k++] = static_cast<uint16_t>(i + __builtin_ctz(mask));
   }
 #endif
   for (; i < part.size; ++i) {
-    if (part.buffer[i] >= 0x80) offsets[k++] = static_cast<uint32_t>(i);
+    if (part.buffer[i] >= 0x80) offsets[k++] = static_cast<uint16_t>(i);
   }
   part.wordCount = k;
   if (k == 0) {
     std::free(offsets);
     return true;
   }
-  part.wordOffsets = static_cast<uint32_t*>(std::realloc(offsets, k * sizeof(uint32_t)));
+  part.wordOffsets = static_cast<uint16_t*>(std::realloc(offsets, k * sizeof(uint16_t)));
   if (!part.wordOffsets) part.wordOffsets = offsets;
+  const uint32_t first = NextWordId(firstId - 1);
+  part.firstPlace = IdPlace(first);
+  if (InNumbering(first)) return true;
   part.wordIds = static_cast<uint32_t*>(std::malloc(k * sizeof(uint32_t)));
   if (!part.wordIds) return false;
   uint32_t counter = firstId - 1;
@@ -151,10 +167,10 @@ bool ParseFirstDictionary(WordDictionary& d) {
 }
 
 // Dictionaries 2 and 3: "o" "l", 7 bytes, the first word id, the word list.
-bool LoadFurtherDictionary(const char* fileName, WordDictionary& d, int which) {
+bool LoadFurtherDictionary(PdbRecordReader& file, WordDictionary& d, int which) {
   WordDictionaryPart& part = d.parts[which];
   // The first id stands at bytes 9-10: a shorter record is too small.
-  if (!CopyRecord(fileName, kDictionaryRecords[which], 11, part)) {
+  if (!CopyRecord(file, kDictionaryRecords[which], 11, part)) {
     ShowBox(which == 1 ? L"cannot find or dictionary2 is too small" : L"cannot find or dictionary3 is too small", L"");
     return false;
   }
@@ -177,8 +193,11 @@ void ApplyHeader(const WordDictionary& d) {
 
 bool LoadFromFile(const char* fileName, bool applyHeader) {
   WordDictionary& d = dictionary;
+  // One open for the header and the dictionaries.
+  PdbRecordReader file;
+  if (!file.Open(fileName, true)) return false;
   size_t length = 0;
-  const uint8_t* header = ReadPdbRecord(fileName, true, 0, &length);
+  const uint8_t* header = file.Read(0, &length);
   if (!header) return false;
   uint8_t raw[24] = {};
   std::memcpy(raw, header, length < sizeof raw ? length : sizeof raw);
@@ -188,13 +207,13 @@ bool LoadFromFile(const char* fileName, bool applyHeader) {
   if (applyHeader) ApplyHeader(d);
   if (d.compression != kWordIndexCompression) return false;
 
-  if (!CopyRecord(fileName, kDictionaryRecords[0], 5, d.parts[0])) {
+  if (!CopyRecord(file, kDictionaryRecords[0], 5, d.parts[0])) {
     ShowBox(L"dictionary1 is too small", L"");
     return false;
   }
   if (!ParseFirstDictionary(d)) return false;
-  if (d.numberOfDictionaries >= 2 && !LoadFurtherDictionary(fileName, d, 1)) return false;
-  if (d.numberOfDictionaries >= 3 && !LoadFurtherDictionary(fileName, d, 2)) return false;
+  if (d.numberOfDictionaries >= 2 && !LoadFurtherDictionary(file, d, 1)) return false;
+  if (d.numberOfDictionaries >= 3 && !LoadFurtherDictionary(file, d, 2)) return false;
   d.loaded = true;
   return true;
 }
@@ -216,7 +235,13 @@ void ExpandCode(uint8_t code, char* out, int* n) {
 // when the part holds no such id.
 bool FindWordIndex(const WordDictionaryPart& part, uint32_t id, size_t* index) {
   if (part.wordCount == 0) return false;
-  int64_t k = IdPlace(id) - IdPlace(part.wordIds[0]);
+  int64_t k = IdPlace(id) - part.firstPlace;
+  if (!part.wordIds) {
+    // Numbered on from the first word: only an id of the numbering is there.
+    if (k < 0 || size_t(k) >= part.wordCount || IdAtPlace(part.firstPlace + k) != id) return false;
+    *index = size_t(k);
+    return true;
+  }
   if (k >= 0 && size_t(k) < part.wordCount && part.wordIds[k] == id) {
     *index = size_t(k);
     return true;
@@ -235,6 +260,10 @@ bool FindWordIndex(const WordDictionaryPart& part, uint32_t id, size_t* index) {
 }  // namespace
 
 const WordDictionary& LoadedWordDictionary() { return dictionary; }
+
+uint32_t WordIdAt(const WordDictionaryPart& part, size_t k) {
+  return part.wordIds ? part.wordIds[k] : IdAtPlace(part.firstPlace + int64_t(k));
+}
 
 uint32_t NextWordId(uint32_t counter) {
   uint32_t id = counter + 1;

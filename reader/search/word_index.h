@@ -33,9 +33,13 @@ struct WordDictionaryPart {
   uint8_t* buffer = nullptr;  // the record and 100 spare zero bytes
   size_t size = 0;            // the record's own length
   size_t wordsAt = 0;         // where its word list begins
-  // Built on loading: each word's lead-byte offset and id, in list order.
-  uint32_t* wordOffsets = nullptr;
+  // Built on loading: each word's lead-byte offset, in list order (a record
+  // is at most 64 KiB long). The ids: numbered on from the first word's place
+  // (firstPlace) in the numbering; only a part whose first id lies outside
+  // the numbering (a damaged file) lists them, in wordIds. See WordIdAt.
+  uint16_t* wordOffsets = nullptr;
   uint32_t* wordIds = nullptr;
+  int64_t firstPlace = 0;
   size_t wordCount = 0;
   // Filled as words are first shown: each word's text (as DictWordTextInto
   // gives it) in `texts`, where it starts (textAt, 0 until decoded; 1 + the
@@ -91,6 +95,9 @@ int BookIndexLastRecord(int book);
 // The entry holding record for book, or -1.
 int BookIndexEntryOf(int book, int record);
 BookIndexEntry BookIndexAt(int entry);
+
+// The id of the part's word k (REQUIRES: k < part.wordCount).
+uint32_t WordIdAt(const WordDictionaryPart& part, size_t k);
 
 // The word-id numbering: the id after counter (add 1, skip a zero low byte,
 // 128 becomes 0x8001).

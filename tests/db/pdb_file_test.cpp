@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +75,42 @@ TEST_F(PdbFileTest, RecordsRunToTheNextOffsetAndTheLastToTheEnd) {
   const uint8_t* r = ReadPdbRecord(path.c_str(), true, 1, &length);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[length], 0);
+}
+
+// A search reads every book's record of one file: opened once, the file is
+// read whole even when it is replaced or removed meanwhile, and each record is
+// checked and refused as ReadPdbRecord would.
+TEST_F(PdbFileTest, ReaderReadsRecordAfterRecordOfTheFileItOpened) {
+  MessageRecorder boxes;
+  std::string path = Write("three.pdb", ThreeRecordFile());
+  std::string other = Write("other.pdb", PdbOf({"OTHER"}));
+  ASSERT_EQ(Record(other, 0), "OTHER");
+  PdbRecordReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str(), true));
+  EXPECT_EQ(std::string(PdbHeaderCopyPath()), path);
+  EXPECT_EQ(std::memcmp(PdbHeaderCopy(), "HEADER", 7), 0);
+  ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);  // replaced by a one-record file
+  auto read = [&](int n) {
+    size_t length = 0;
+    const uint8_t* r = reader.Read(n, &length);
+    return r ? std::string(reinterpret_cast<const char*>(r), length) : std::string("<null>");
+  };
+  EXPECT_EQ(read(2), "two and the rest");
+  EXPECT_EQ(read(1), "one\n");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(read(3), "<null>");  // past the record count: refused, and the file closed
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "[e0008] cannot read file: '" + path + "'");
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_EQ(read(1), "<null>");
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+
+  // Quiet: the same refusals without messages.
+  PdbRecordReader quiet;
+  EXPECT_FALSE(quiet.Open(dir.File("missing.pdb").c_str(), false));
+  ASSERT_TRUE(quiet.Open(path.c_str(), false));
+  EXPECT_EQ(quiet.Read(-1, nullptr), nullptr);
+  EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 TEST_F(PdbFileTest, MissingFileMessages) {

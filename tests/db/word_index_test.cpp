@@ -217,6 +217,29 @@ TEST_F(WordIndexTest, WordIdsSkipZeroLowBytes) {
   for (uint32_t v : ids) EXPECT_NE(v & 0xFF, 0u);
 }
 
+// A dictionary whose first id lies outside the numbering (a damaged or odd
+// file) still numbers its words on from it, skipping zero low bytes.
+TEST_F(WordIndexTest, FirstIdsOutsideTheNumberingCountOnFromThere) {
+  struct Case {
+    uint8_t high, low;
+    unsigned earth, light;
+  };
+  const Case kCases[] = {{0x02, 0x00, 0x0201, 0x0202}, {0x7F, 0xFF, 0x7FFF, 0x8001}, {0x00, 0x81, 0x81, 0x82}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.earth));
+    ResetCore();
+    Fixture f;
+    f.records[6][9] = c.high;
+    f.records[6][10] = c.low;
+    ASSERT_TRUE(SearchDbLoad(Write(f).c_str()));
+    EXPECT_STREQ(DictWordText(c.earth), "earth ");
+    EXPECT_STREQ(DictWordText(c.light), "light ");
+    EXPECT_STREQ(DictWordText(c.light + 1), "");
+    EXPECT_STREQ(DictWordText(0x8101), "");  // past the third dictionary's two words
+    EXPECT_STREQ(DictWordText(3), "beginning ");
+  }
+}
+
 TEST_F(WordIndexTest, ReadsVersesForwardAcrossBooksAndSplitRecords) {
   std::string path = Write(Fixture{});
   Target(1, 1, 1);

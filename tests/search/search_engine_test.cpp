@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "reader/app/reader_state.h"
 #include "reader/app/text_utils.h"
 #include "reader/db/text_db.h"
@@ -17,6 +18,7 @@
 #include "reader/refs/verse_ref.h"
 #include "reader/search/search_db.h"
 #include "reader/search/search_engine.h"
+#include "reader/search/word_index.h"
 #include "support/bible_fixture.h"
 #include "support/test_support.h"
 #include "tools/builder/word_index_writer.h"
@@ -626,6 +628,45 @@ TEST_F(IndexedSearchTest, TwoHundredResultsAtMost) {
   EXPECT_EQ(searchResultCount, 200);
   EXPECT_EQ(lines[198].rfind("Ps 8:24..", 0), 0u) << lines[198];
   EXPECT_EQ(lines[199], "-- too many results -- not all shown --");
+}
+
+// A search reads the file's records with one open; the first search of a
+// file keeps none of them, the second keeps them, so that the third reads
+// nothing; a file replaced since is read afresh. A record that cannot be read
+// ends the search with one message.
+TEST_F(IndexedSearchTest, SearchesReadTheFileOnceOpenedAndKeepFromTheSecondOn) {
+  std::vector<FixtureVerse> verses;
+  for (int book : {1, 2, 19, 40, 43}) {
+    for (int v = 1; v <= 30; ++v) verses.push_back({book, 1, v, "Praise ye the name " + std::to_string(v) + "."});
+  }
+  std::string path = Build(verses, "Bible-Books.pdb", 512);
+  MessageRecorder messages;
+  ASSERT_TRUE(SearchDbLoad(path.c_str()));
+  // The file's header (3 reads), the first record (2), then the second's
+  // bytes: read again for each record, the header would take that read.
+  FailNthDeviceRead(7);
+  EXPECT_EQ(List(path, "name", 0), std::vector<std::string>{"FAIL"});
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text, "[e0008] cannot read file: '" + path + "'");
+  FailNthDeviceRead(0);
+  const std::vector<std::string> all = List(path, "name", 0);
+  ASSERT_EQ(all.size(), 150u);
+  FailNthDeviceRead(1);  // kept: nothing is read
+  EXPECT_EQ(List(path, "name", 0), all);
+  FailNthDeviceRead(0);
+  EXPECT_EQ(messages.boxes.size(), 1u);
+
+  verses.resize(40);
+  verses.back().text = "Praise the new name.";
+  ASSERT_EQ(Build(verses, "Bible-Books.pdb", 512), path);
+  std::vector<std::string> fewer = List(path, "name", 0);
+  ASSERT_EQ(fewer.size(), 40u);
+  EXPECT_EQ(fewer.back(), "Ex 1:10..name. ");
+  EXPECT_EQ(messages.boxes.size(), 1u);
+  FailNthDeviceRead(1);  // the first search of the new file kept nothing
+  EXPECT_EQ(List(path, "name", 0), std::vector<std::string>{"FAIL"});
+  FailNthDeviceRead(0);
+  EXPECT_EQ(messages.boxes.size(), 2u);
 }
 
 TEST_F(IndexedSearchTest, FindFirstAndFindNext) {
