@@ -91,7 +91,17 @@ std::string WideToCp1252(std::wstring_view text, bool* lossless) {
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char ch : text) AppendUtf8(out, Cp1252ToUnicode(static_cast<uint8_t>(ch)));
+  // Runs of ASCII, most of any text, are the same bytes in both.
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* run = p;
+    while (run < end && static_cast<uint8_t>(*run) < 0x80) ++run;
+    out.append(p, run);
+    if (run == end) break;
+    AppendUtf8(out, Cp1252ToUnicode(static_cast<uint8_t>(*run)));
+    p = run + 1;
+  }
   return out;
 }
 

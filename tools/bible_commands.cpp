@@ -159,9 +159,15 @@ int SearchCommand(int argc, char** argv, UsageFunction usage) {
   int found = 0;
   if (WordIndexBibleOpen()) {
     SearchDbRun(currentDbName, SearchDbAction::ListResults, nullptr, nullptr, 0);
-    for (const std::string& line : SearchResultLines()) std::cout << Cp1252ToUtf8(line.c_str()) << "\n";
+    // The list goes out in one write.
+    std::string out;
+    for (const std::string& line : SearchResultLines()) {
+      out += Cp1252ToUtf8(line.c_str());
+      out += '\n';
+    }
     found = static_cast<int>(SearchResultLines().size());
-    std::cout << "found " << found << "\n";
+    out += "found " + std::to_string(found) + "\n";
+    std::cout << out;
     return 0;
   }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/codepage.h"
 #include "reader/app/reader_state.h"
 
 namespace {
@@ -50,6 +51,24 @@ TEST_F(TextUtilsTest, CodePageConversionIsCp1252AndBounded) {
 
   EXPECT_EQ(NarrowToWide(nullptr), L"");
   EXPECT_EQ(WideToNarrow(nullptr), "");
+}
+
+TEST_F(TextUtilsTest, Cp1252ToUtf8KeepsAsciiRunsAndEncodesEveryOtherByte) {
+  EXPECT_EQ(Cp1252ToUtf8(""), "");
+  EXPECT_EQ(Cp1252ToUtf8("plain"), "plain");
+  EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
+  EXPECT_EQ(Cp1252ToUtf8("caf\xE9 \x93ok\x94."), "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D.");
+  EXPECT_EQ(Cp1252ToUtf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+  // A whole text converts as its bytes one by one do.
+  std::string all, joined;
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    all.push_back(c);
+    all.append("xy");
+    joined += Cp1252ToUtf8(std::string_view(&c, 1)) + "xy";
+  }
+  EXPECT_EQ(Cp1252ToUtf8(all), joined);
+  EXPECT_EQ(Utf8ToCp1252(joined), all);
 }
 
 TEST_F(TextUtilsTest, BoundedCopyAndAppend) {
