@@ -471,16 +471,51 @@ const char* FormatReferenceText(VerseRefText& ref, bool useShortName) {
   return ref.text;
 }
 
+namespace {
+
+// Appends text to a reference's text, cut as snprintf cuts it.
+class RefTextWriter {
+ public:
+  explicit RefTextWriter(VerseRefText& ref) : m_text(ref.text) { m_text[0] = 0; }
+  RefTextWriter& operator<<(const char* text) {
+    while (*text && m_length + 1 < VerseRefText::kTextCapacity) m_text[m_length++] = *text++;
+    m_text[m_length] = 0;
+    return *this;
+  }
+  RefTextWriter& operator<<(int number) {
+    char digits[16];
+    int n = 0;
+    unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+      digits[n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value);
+    if (number < 0) digits[n++] = '-';
+    char text[16];
+    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+    text[n] = 0;
+    return *this << static_cast<const char*>(text);
+  }
+
+ private:
+  char* m_text;
+  size_t m_length = 0;
+};
+
+}  // namespace
+
+// Written by hand: search lists format a reference for every line.
 const char* FormatReferenceCompact(VerseRefText& ref, int mode) {
   if (ref.chapter == 0) ref.chapter = 1;
   if (ref.verse == 0) ref.verse = 1;
   bool full = mode == 2 || (mode != 3 && ref.chapter == 1 && ref.verse == 1);
+  RefTextWriter out(ref);
   if (full)
-    std::snprintf(ref.text, sizeof ref.text, "%s %d:%d", GetBookShortName(ref.book), ref.chapter, ref.verse);
+    out << GetBookShortName(ref.book) << " " << ref.chapter << ":" << ref.verse;
   else if (ref.verse == 1)
-    std::snprintf(ref.text, sizeof ref.text, "%d:%d", ref.chapter, 1);
+    out << ref.chapter << ":1";
   else
-    std::snprintf(ref.text, sizeof ref.text, "%d ", ref.verse);
+    out << ref.verse << " ";
   return ref.text;
 }
 

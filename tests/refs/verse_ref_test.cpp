@@ -374,6 +374,23 @@ TEST_F(VerseRefTest, FormatReferenceCompact) {
     EXPECT_GE(ref.chapter, 1);
     EXPECT_GE(ref.verse, 1);
   }
+  // Any numbers a damaged file may hold come out as printf writes them.
+  const VerseRef kOdd[] = {{40, 150, 176}, {99, 3, 4}, {19, -5, 2147483647}, {19, -2147483647 - 1, 1}};
+  for (const VerseRef& r : kOdd) {
+    for (int mode : {0, 2, 3}) {
+      VerseRefText ref(r.book, r.chapter, r.verse);
+      std::string got = FormatReferenceCompact(ref, mode);
+      char want[VerseRefText::kTextCapacity];
+      bool full = mode == 2 || (mode != 3 && ref.chapter == 1 && ref.verse == 1);
+      if (full)
+        std::snprintf(want, sizeof want, "%s %d:%d", GetBookShortName(ref.book), ref.chapter, ref.verse);
+      else if (ref.verse == 1)
+        std::snprintf(want, sizeof want, "%d:1", ref.chapter);
+      else
+        std::snprintf(want, sizeof want, "%d ", ref.verse);
+      EXPECT_EQ(got, want) << Show(r) << " mode " << mode;
+    }
+  }
 }
 
 TEST_F(VerseRefTest, VerseRefTextConstruction) {
