@@ -295,6 +295,9 @@ bool CEdit::Create(unsigned style, const CRect& rect, CWnd* parent, unsigned id)
     p->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     p->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     p->setFrameShape((style & WS_BORDER) ? QFrame::Box : QFrame::NoFrame);
+    // An edit placed over other text (the lexicon panel over the verses)
+    // paints all of its rectangle, frame and margins included.
+    p->setAutoFillBackground(true);
     p->setTabChangesFocus(true);
     p->document()->setDocumentMargin(1);
     p->setReadOnly((style & ES_READONLY) != 0);
