@@ -112,14 +112,17 @@ void CLexiconWindow::LexSetParent(CWnd* parent, const CRect& area) {
   LexShow();
 }
 
-int CLexiconWindow::LexTapAt(int position, int* selectionStart, int* selectionEnd) {
+bool CLexiconWindow::BeginTap(int* selectionStart, int* selectionEnd) {
   m_dragging = false;
   lexiconState.selectionStart = lexiconState.selectionEnd = -1;
   lexiconState.currentTag = -1;
   if (selectionStart) *selectionStart = -1;
   if (selectionEnd) *selectionEnd = -1;
-  if (!m_shown) return 0;
-  if (std::strlen(readerState.ChapterText) < 5) return 0;
+  return m_shown && std::strlen(readerState.ChapterText) >= 5;
+}
+
+int CLexiconWindow::LexTapAt(int position, int* selectionStart, int* selectionEnd) {
+  if (!BeginTap(selectionStart, selectionEnd)) return 0;
   if (position < 0 || position >= 32001 || !TappedSlotAt(position)) return 0;
   if (lexiconState.dictionaryBrowse) ShowDictionaryEntry();
   else FindTaggedWord(1, position);
@@ -164,13 +167,7 @@ void CLexiconWindow::LexToggleVisible() {
 }
 
 int CLexiconWindow::LexTap(int source, int x, int y, int* selectionStart, int* selectionEnd, CEdit* tapped) {
-  m_dragging = false;
-  lexiconState.selectionStart = lexiconState.selectionEnd = -1;
-  lexiconState.currentTag = -1;
-  if (selectionStart) *selectionStart = -1;
-  if (selectionEnd) *selectionEnd = -1;
-  if (!m_shown) return 0;
-  if (std::strlen(readerState.ChapterText) < 5) return 0;
+  if (!BeginTap(selectionStart, selectionEnd)) return 0;
   if ((!tapped || tapped == m_parent) && std::abs(y - m_top) <= kDragZone) {
     m_dragging = true;
     m_dragStartY = y;

@@ -90,6 +90,9 @@ class CLexiconWindow {
   void PaintParsePanel(CDC& dc);
 
  private:
+  // A tap's start: no drag, no tag, no selection; false when the panel is
+  // hidden or the text too short to hold a word.
+  bool BeginTap(int* selectionStart, int* selectionEnd);
   void ShowDictionaryEntry();
   void FindTaggedWord(int source, int position);
   void Place(int top);

@@ -180,6 +180,8 @@ class CReaderView : public CFontEditView {
   void OpenNavigator(int page);
   // The search from the find page's OK on a Bible read line by line.
   void RunFind();
+  // A word-index search found nothing: said so, nothing moved.
+  void SayNoIndexedHit();
   // Find and Find Next in the second pane's Bible: both panes go to the hit,
   // which is selected in the second pane. fromPane: the search reads on from
   // the pane's first verse (not from where Find left the second Bible).

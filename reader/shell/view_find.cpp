@@ -86,6 +86,13 @@ bool FirstPaneGoesTo(const VerseRef& ref) {
 
 }  // namespace
 
+void CReaderView::SayNoIndexedHit() {
+  readerState.InSearchFind = 0;
+  readerState.HighlightFind = 0;
+  LastFindFound = false;
+  MessageBox(LoadString(IDS_TEXT_NOT_FOUND), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+}
+
 void CReaderView::RunFind() {
   if (SecondPaneActive()) {
     RunFindInSecondBible();
@@ -107,10 +114,7 @@ void CReaderView::RunFind() {
       return;
     case FindOutcome::NoIndexedHit:
       // Nothing moved: the reader stays where the search was asked for.
-      readerState.InSearchFind = 0;
-      readerState.HighlightFind = 0;
-      LastFindFound = false;
-      MessageBox(LoadString(IDS_TEXT_NOT_FOUND), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+      SayNoIndexedHit();
       return;
     case FindOutcome::None:
     case FindOutcome::Started:
@@ -228,10 +232,7 @@ void CReaderView::RunFindInSecondBible() {
       RefreshChapter();
       return;
     case FindOutcome::NoIndexedHit:
-      readerState.InSearchFind = 0;
-      readerState.HighlightFind = 0;
-      LastFindFound = false;
-      MessageBox(LoadString(IDS_TEXT_NOT_FOUND), LoadString(IDS_APP_TITLE), MB_OK | MB_ICONSTOP);
+      SayNoIndexedHit();
       return;
     case FindOutcome::None:
     case FindOutcome::Started:
